@@ -1,0 +1,71 @@
+// The game: parses the command line, makes the world, loads the first scene
+// and steps frames until asked to quit (or for --frames N frames).
+#include "engine/core/Core.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Murkvale"};
+    bool headless = false;
+    std::string scene, size = "1280x720", dataDir, screenshot, inputScript, platform, server;
+    long frames = 0;
+    std::uint32_t seed = 12345;
+    app.add_flag("--headless", headless, "Run without a window");
+    app.add_option("--scene", scene, "Scene to start with (default: the boot scene of data/build.json)");
+    app.add_option("--frames", frames, "Stop after this many frames (0: run until quit)");
+    app.add_option("--seed", seed, "Random seed");
+    app.add_option("--data", dataDir, "Data folder");
+    app.add_option("--size", size, "Screen size WxH");
+    app.add_option("--screenshot", screenshot, "Write a PNG of the last frame");
+    app.add_option("--input-script", inputScript, "Replay scripted input (JSON)");
+    app.add_option("--platform", platform, "Platform kind (desktop, android, ios)");
+    app.add_option("--server", server, "Room server host:port");
+    CLI11_PARSE(app, argc, argv);
+
+    eng::WorldOptions options;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    options.headless = true;  // the window module takes over when it is linked
+    options.platform = platform;
+    options.server = server;
+    options.inputScript = inputScript;
+    options.echoLog = true;
+    if (!ParseSize(size, options.width, options.height)) {
+        std::fprintf(stderr, "murkvale: --size must look like 1280x720\n");
+        return 2;
+    }
+    if (!headless) std::fprintf(stderr, "murkvale: no window module in this build; running headless\n");
+    if (!screenshot.empty()) std::fprintf(stderr, "murkvale: --screenshot needs the window module; ignored\n");
+
+    eng::World world(options);
+    auto& scenes = world.scenes();
+    if (scene.empty()) {
+        if (scenes.buildList().empty()) {
+            std::fprintf(stderr, "murkvale: no scenes in %s/build.json\n", world.dataDir().c_str());
+            return 1;
+        }
+        scene = scenes.buildList().front();
+    }
+    if (!scenes.LoadScene(scene)) return 1;
+
+    constexpr float kDt = 1.0f / 60.0f;
+    const bool bounded = frames > 0;
+    for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
+        world.Step(kDt);
+        if (!bounded) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    eng::Log("murkvale: ran " + std::to_string(world.time().frameCount) + " frames of scene '" + scene + "'");
+    return 0;
+}
