@@ -1,11 +1,25 @@
 # Shared helpers for module, test and benchmark targets.
 
+# MURK_ONLY (a ;-list of folder names, e.g. "core;prefs") limits the build to
+# those modules, their tests and benchmarks: a work-in-progress module
+# elsewhere in the tree then cannot break the configure.
+set(MURK_ONLY "" CACHE STRING "Build only these module folders (empty: all)")
+
+function(murk_wanted name out)
+  if(MURK_ONLY AND NOT name IN_LIST MURK_ONLY)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Adds every direct sub-folder of DIR that holds a CMakeLists.txt.
 function(murk_add_subdirs dir)
   file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
   list(SORT children)
   foreach(child IN LISTS children)
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
+    murk_wanted(${child} wanted)
+    if(wanted AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
       add_subdirectory("${dir}/${child}")
     endif()
   endforeach()
