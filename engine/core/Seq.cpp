@@ -32,8 +32,9 @@ void Seq::Tick() {
     switch (p.kind) {
         case detail::WaitKind::None: ready = true; break;
         case detail::WaitKind::NextFrame: ready = t.frameCount > p.frame; break;
-        case detail::WaitKind::Scaled: ready = t.frameCount > p.frame && t.time >= p.until; break;
-        case detail::WaitKind::Realtime: ready = t.frameCount > p.frame && t.unscaledTime >= p.until; break;
+        // The tolerance absorbs float steps: Wait(0.1f) at 0.02 s frames is 5 frames.
+        case detail::WaitKind::Scaled: ready = t.frameCount > p.frame && t.time + 1e-6 >= p.until; break;
+        case detail::WaitKind::Realtime: ready = t.frameCount > p.frame && t.unscaledTime + 1e-6 >= p.until; break;
         case detail::WaitKind::Until: ready = t.frameCount > p.frame && (!p.pred || p.pred()); break;
         case detail::WaitKind::Async: ready = t.frameCount > p.frame && (!p.op || p.op->isDone); break;
     }

@@ -305,7 +305,6 @@ void World::Destroy(Object* object, float delay) {
         m_internal->delayed.push_back({Ref<Object>(object), m_time.time + delay});
     else
         m_internal->pending.push_back(Ref<Object>(object));
-    if (!m_stepping && delay <= 0) ProcessDestroys(false);
 }
 
 void World::DestroyNow(Object* object) {

@@ -84,7 +84,10 @@ TEST(Scenes, LoadRequestedDuringAFrameTakesEffectAtItsEnd) {
     w.scenes().LoadScene("Empty");
     struct Loader : eng::Component {
         bool sawMarker = false;
+        bool asked = false;
         void OnUpdate() override {
+            if (asked) return;
+            asked = true;
             world().scenes().LoadScene("Level");
             sawMarker = world().Find("marker") != nullptr;
         }

@@ -24,7 +24,7 @@ public:
     int seen = 0;  // a field set from data
     std::function<void(Probe&)> onCreate, onStart, onUpdate;
 
-    void Note(const char* what) { world().Service<Trace>().lines.push_back(tagName + "." + what); }
+    void Note(const char* what) { world().Service<Trace>().lines.push_back(name() + "." + what); }
     void OnCreate() override { Note("create"); if (onCreate) onCreate(*this); }
     void OnEnable() override { Note("enable"); }
     void OnStart() override { Note("start"); if (onStart) onStart(*this); }
@@ -294,6 +294,8 @@ TEST(Destroy, ComponentDestroyKeepsObject) {
     auto* p = go->AddComponent<Probe>();
     eng::Ref<Probe> rp(p);
     w.Destroy(p);
+    EXPECT_TRUE(rp);  // until the frame ends
+    w.Step(0.02f);
     EXPECT_FALSE(rp);
     EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
     w.Step(0.02f);
