@@ -27,6 +27,9 @@ endfunction()
 
 function(murk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  # GCC 12 reports false positives inside the standard library at -O2/-O3.
+  target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds
+                                           -Wno-maybe-uninitialized -Wno-dangling-pointer)
   if(MURK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -29,7 +29,7 @@ void BM_Frame1000x3(benchmark::State& state) {
     }
     w.Step(0.016f);
     for (auto _ : state) w.Step(0.016f);
-    state.counters["ns_per_update"] = benchmark::Counter(static_cast<double>(state.iterations()) * 3000.0,
+    state.counters["ns_per_update"] = benchmark::Counter(3000.0,
                                                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame1000x3)->Unit(benchmark::kMicrosecond);
