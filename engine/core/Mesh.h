@@ -12,6 +12,7 @@
 namespace eng {
 
 class GameObject;
+class World;
 
 struct Bounds3 {
     Vec3 min{0};
@@ -20,6 +21,10 @@ struct Bounds3 {
     Vec3 size() const { return max - min; }
 };
 
+// Winding: a triangle (a, b, c) is front-facing when it runs clockwise seen
+// from outside (left-handed convention); its outward normal is
+// normalize(glm::cross(b - a, c - a)). Every primitive follows this rule and
+// RecalculateNormals relies on it.
 class Mesh : public Resource {
 public:
     std::vector<Vec3> vertices;
@@ -42,6 +47,9 @@ public:
 // under the path "Primitives/<Kind>".
 std::shared_ptr<Mesh> BuildPrimitiveMesh(std::string_view kind);
 bool IsPrimitiveKind(std::string_view kind);
+// The world's shared mesh of a primitive kind ("Primitives/<Kind>" in its
+// Resources, built on first use); null for an unknown kind.
+std::shared_ptr<Mesh> PrimitiveMesh(World& world, std::string_view kind);
 
 // Modules add what a primitive object carries (renderer, collider) through
 // decorators registered at static-init time; CreatePrimitive calls them in order.
