@@ -14,3 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Types.h"
 #include "engine/core/World.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Math.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/MotionHash.h"
+#include "engine/core/Random.h"
