@@ -1,0 +1,228 @@
+#include "engine/render/RenderService.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace detail {
+void AddShaderResources(World& world);
+}
+
+RenderService::RenderService(World& world) : m_world(world), m_backend(std::make_unique<RecordingBackend>()) {
+    detail::AddShaderResources(world);
+    m_hooks.push_back(world.AddHook(FrameStep::Animate, [this] { Animate(); }, 100));
+    m_hooks.push_back(world.AddHook(FrameStep::Render, [this] { RenderFrame(); }, 0));
+    m_hooks.push_back(world.AddHook(FrameStep::EndOfFrame, [this] { FinishFrame(); }, -1000));
+}
+
+RenderService::~RenderService() {
+    for (int id : m_hooks) m_world.RemoveHook(id);
+    m_temps.clear();
+    m_scratch.clear();
+    m_oneFrame.clear();
+}
+
+void RenderService::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    if (!backend) backend = std::make_unique<RecordingBackend>();
+    // Work images belong to the old backend.
+    m_temps.clear();
+    m_scratch.clear();
+    m_backend = std::move(backend);
+}
+
+void RenderService::Animate() {
+    const float dt = m_world.time().deltaTime;
+    for (ParticleSystem* ps : m_world.FindObjectsOfType<ParticleSystem>())
+        if (ps->started()) ps->Simulate(dt);
+}
+
+void RenderService::DrawMesh(std::shared_ptr<Mesh> mesh, const Mat4& matrix, std::shared_ptr<Material> material, int layer, Camera* camera) {
+    if (!mesh || !material) return;
+    m_oneFrame.push_back({std::move(mesh), matrix, std::move(material), layer, camera});
+}
+
+std::shared_ptr<RenderTexture> RenderService::GetTemporary(int width, int height, int depth) {
+    for (auto& t : m_temps)
+        if (!t.used && t.rt->width == width && t.rt->height == height && t.rt->depth == depth) {
+            t.used = true;
+            return t.rt;
+        }
+    auto rt = std::make_shared<RenderTexture>(width, height, depth);
+    rt->name = "TempBuffer " + std::to_string(m_temps.size());
+    m_temps.push_back({rt, true});
+    return rt;
+}
+
+void RenderService::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
+    for (auto& t : m_temps)
+        if (t.rt == rt) t.used = false;
+}
+
+void RenderService::Blit(RenderTexture* src, RenderTexture* dst, const Material* material, int pass) {
+    m_backend->Blit(src, dst, material, pass);
+}
+
+void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
+    const auto& settings = RenderSettings::Of(m_world);
+    pass.cameraName = cam.gameObject().name();
+    pass.view = cam.worldToCameraMatrix();
+    pass.projection = cam.projectionMatrix();
+    pass.eye = cam.transform().position();
+    pass.pixelRect = cam.pixelRect();
+    pass.clear = cam.clearFlags;
+    pass.background = cam.backgroundColor;
+    pass.skybox = settings.skybox.get();
+    pass.ambient = settings.ambientLight;
+    pass.fog = settings.fog;
+    pass.fogMode = static_cast<int>(settings.fogMode);
+    pass.fogColor = settings.fogColor;
+    pass.fogDensity = settings.fogDensity;
+    pass.fogStart = settings.fogStartDistance;
+    pass.fogEnd = settings.fogEndDistance;
+    pass.nearClip = cam.nearClipPlane;
+    pass.farClip = cam.farClipPlane;
+
+    for (Light* l : m_world.FindObjectsOfType<Light>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        LightData d;
+        d.type = static_cast<int>(l->type);
+        d.position = l->transform().position();
+        d.direction = l->transform().forward();
+        d.color = l->color;
+        d.intensity = l->intensity;
+        d.range = l->range;
+        d.shadows = settings.shadows && l->shadows != LightShadows::None;
+        pass.lights.push_back(d);
+    }
+
+    const Vec3 eye = pass.eye;
+    const Vec3 up = cam.transform().up();
+    std::vector<DrawItem> opaque, transparent;
+    auto add = [&](const Mesh* mesh, const Mat4& model, const Material* mat, const GameObject* go) {
+        DrawItem it{mesh, model, mat, go, 0};
+        const Vec4 v = pass.view * (model * Vec4(0, 0, 0, 1));
+        it.viewDepth = v.z;
+        if (mat->renderQueue() >= 2500) transparent.push_back(it);
+        else opaque.push_back(it);
+    };
+    m_world.VisitObjects(false, [&](GameObject& go) {
+        if (!cam.renders(go.layer())) return true;
+        for (auto& comp : go.components()) {
+            auto* r = dynamic_cast<Renderer*>(comp.get());
+            if (!r || !r->enabled() || r->isDestroying()) continue;
+            if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+                if (line->positionCount() < 2) continue;
+                if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
+                Mesh& m = *m_scratch[m_scratchUsed++];
+                line->BuildMesh(eye, m);
+                if (auto mat = line->sharedMaterial()) add(&m, Mat4(1.0f), mat.get(), &go);
+                continue;
+            }
+            if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+                if (ps->particleCount() == 0) continue;
+                if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
+                Mesh& m = *m_scratch[m_scratchUsed++];
+                ps->BuildMesh(eye, up, m);
+                if (auto mat = ps->sharedMaterial()) add(&m, Mat4(1.0f), mat.get(), &go);
+                continue;
+            }
+            auto* filter = go.GetComponent<MeshFilter>();
+            if (!filter || !filter->mesh) continue;
+            const Mat4 model = go.transform().localToWorldMatrix();
+            for (auto& mat : r->sharedMaterials)
+                if (mat) add(filter->mesh.get(), model, mat.get(), &go);
+        }
+        return true;
+    });
+    for (auto& f : m_oneFrame)
+        if ((!f.camera || f.camera == &cam) && cam.renders(f.layer)) add(f.mesh.get(), f.matrix, f.material.get(), nullptr);
+
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material->renderQueue() < b.material->renderQueue();
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+        return a.viewDepth > b.viewDepth;
+    });
+    pass.items = std::move(opaque);
+    pass.items.insert(pass.items.end(), transparent.begin(), transparent.end());
+}
+
+void RenderService::RenderCamera(Camera& cam) {
+    CameraPass pass;
+    BuildPass(cam, pass);
+    RenderTexture* finalTarget = cam.targetTexture.get();
+
+    // The image chain: components of the camera's object that take its image.
+    std::vector<Component*> chain;
+    for (auto& c : cam.gameObject().components())
+        if ((c->type().callbacks & kCbImage) && c->started() && c->isActiveAndEnabled() && !c->isDestroying())
+            chain.push_back(c.get());
+    if (chain.empty() || !m_backend->supportsImageEffects()) {
+        m_backend->DrawCamera(pass, finalTarget);
+        return;
+    }
+    const int w = finalTarget ? finalTarget->width : m_width;
+    const int h = finalTarget ? finalTarget->height : m_height;
+    auto src = GetTemporary(w, h, 24);
+    // A camera that keeps what lies under it starts from the current image.
+    if (cam.clearFlags == CameraClear::Depth || cam.clearFlags == CameraClear::Nothing)
+        m_backend->Blit(finalTarget, src.get(), nullptr, -1);
+    m_backend->DrawCamera(pass, src.get());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const bool last = i + 1 == chain.size();
+        std::shared_ptr<RenderTexture> dst = last ? nullptr : GetTemporary(w, h, 0);
+        Component* c = chain[i];
+        RenderTexture* dstPtr = last ? finalTarget : dst.get();
+        if (c->isActiveAndEnabled()) {
+            c->OnImage(src.get(), dstPtr);
+        } else {
+            m_backend->Blit(src.get(), dstPtr, nullptr, -1);
+        }
+        ReleaseTemporary(src);
+        if (!last) src = dst;
+    }
+}
+
+void RenderService::RenderFrame() {
+    auto& screen = m_world.Service<Screen>();
+    m_width = std::max(1, screen.width());
+    m_height = std::max(1, screen.height());
+    m_scratchUsed = 0;
+    m_backend->BeginFrame(m_width, m_height);
+    m_inFrame = true;
+    for (Camera* cam : Camera::allCameras(m_world)) RenderCamera(*cam);
+    m_oneFrame.clear();
+    for (auto& t : m_temps) t.used = false;
+}
+
+void RenderService::FinishFrame() {
+    if (!m_inFrame) {
+        // No render step ran this frame (e.g. the service was made late).
+        auto& screen = m_world.Service<Screen>();
+        m_width = std::max(1, screen.width());
+        m_height = std::max(1, screen.height());
+        m_backend->BeginFrame(m_width, m_height);
+    }
+    if (auto* canvas = m_world.FindService<Canvas2D>(); canvas && !canvas->batches().empty())
+        m_backend->DrawCanvas(*canvas, m_width, m_height);
+    m_backend->EndFrame();
+    m_inFrame = false;
+    ++m_frames;
+    if (m_present) m_present();
+}
+
+}  // namespace eng
