@@ -34,7 +34,7 @@ CloudSave::CloudSave(World& world)
 CloudSave::~CloudSave() = default;
 
 std::string CloudSave::filePath() const {
-    std::string file = m_script.Settings(kService).value("file", std::string("cloud.json"));
+    std::string file = JsonText(m_script.Settings(kService), "file", "cloud.json");
     if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..") file = "cloud.json";
     return m_script.storageDir() + "/" + file;
 }
@@ -82,11 +82,11 @@ void CloudSave::Load() {
         for (auto it = remote.begin(); it != remote.end(); ++it) {
             const auto& v = it.value();
             if (!v.is_object() || !v.contains("value") || !v["value"].is_string()) continue;
-            const std::int64_t stamp = v.value("stamp", std::int64_t{0});
+            const std::int64_t stamp = JsonInt64(v, "stamp", 0);
             CloudString* s = Find(it.key());
             if (!s) continue;  // keys nobody created stay in the cloud
-            // Latest wins.
-            if (s->m_hasValue && s->m_stamp >= stamp) continue;
+            // Latest wins; on a tie the cloud copy wins.
+            if (s->m_hasValue && s->m_stamp > stamp) continue;
             const std::string value = v["value"].get<std::string>();
             const bool differs = s->Get() != value;
             s->m_value = value;
@@ -112,8 +112,11 @@ void CloudSave::Save() {
         for (const auto& [key, s] : m_strings) {
             if (!s->m_hasValue) continue;
             auto it = remote.find(key);
-            const std::int64_t remoteStamp = it != remote.end() && it->is_object() ? it->value("stamp", std::int64_t{0}) : 0;
-            if (it != remote.end() && remoteStamp > s->m_stamp) continue;  // the cloud holds a later value
+            const std::int64_t remoteStamp = it != remote.end() && it->is_object() ? JsonInt64(*it, "stamp", 0) : 0;
+            // The cloud holds a later value (or another one of the same moment: the cloud wins ties).
+            if (it != remote.end() && it->is_object() && remoteStamp >= s->m_stamp &&
+                JsonText(*it, "value") != s->m_value)
+                continue;
             remote[key] = {{"value", s->m_value}, {"stamp", s->m_stamp}};
         }
         onSaveComplete(WriteJsonFileAtomic(filePath(), remote));

@@ -124,13 +124,13 @@ bool DeviceServices::Share(std::string_view subject, std::string_view text, std:
 bool DeviceServices::OpenURL(std::string_view url) {
     m_script.Record(kService, "openURL", {{"url", url}});
     const nlohmann::json& s = m_script.Settings(kService);
-    if (!s.value("openUrlWithDesktop", false)) return true;
+    if (!JsonBool(s, "openUrlWithDesktop", false)) return true;
     if (!SafeWebAddress(url)) {
         LogWarning("DeviceServices: only http and https addresses are opened on the desktop");
         return false;
     }
     // The address is one argument of the opener, never passed through a shell.
-    const std::string opener = s.value("desktopOpener", std::string("xdg-open"));
+    const std::string opener = JsonText(s, "desktopOpener", "xdg-open");
     std::string arg(url);
     char* argv[] = {const_cast<char*>(opener.c_str()), arg.data(), nullptr};
     pid_t pid = 0;

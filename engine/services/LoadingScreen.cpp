@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/services/ServiceScript.h"
 #if MURK_SERVICES_HAVE_INPUT
 #include "engine/input/Input.h"
 #endif
@@ -17,12 +18,12 @@ template <>
 struct FieldCodec<LoadingSceneEntry> {
     static bool Read(const nlohmann::json& j, LoadingSceneEntry& e, LoadContext&) {
         if (!j.is_object()) return false;
-        e.sceneName = j.value("sceneName", std::string());
-        e.displayName = j.value("displayName", std::string());
-        e.description = j.value("description", std::string());
-        e.skipKind = static_cast<LoadingSkipKind>(std::clamp(j.value("skipKind", -1), -1, 4));
-        e.loadingKind = static_cast<LoadingKind>(std::clamp(j.value("loadingKind", 0), 0, 1));
-        e.fakeLoadTime = j.value("fakeLoadTime", 3.0f);
+        e.sceneName = JsonText(j, "sceneName");
+        e.displayName = JsonText(j, "displayName");
+        e.description = JsonText(j, "description");
+        e.skipKind = static_cast<LoadingSkipKind>(std::clamp(JsonInt(j, "skipKind", -1), -1, 4));
+        e.loadingKind = static_cast<LoadingKind>(std::clamp(JsonInt(j, "loadingKind", 0), 0, 1));
+        e.fakeLoadTime = static_cast<float>(JsonNumber(j, "fakeLoadTime", 3.0));
         e.backgrounds.clear();
         if (auto b = j.find("backgrounds"); b != j.end() && b->is_array())
             for (const auto& p : *b)

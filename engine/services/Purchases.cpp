@@ -41,13 +41,13 @@ std::vector<CatalogueProduct> CatalogueFrom(const nlohmann::json& list) {
         if (!j.is_object() || !j.contains("id") || !j["id"].is_string()) continue;
         CatalogueProduct p;
         p.id = j["id"].get<std::string>();
-        p.consumable = j.value("consumable", true);
-        p.offered = j.value("offered", true);
-        p.available = j.value("available", true);
-        p.price = j.value("price", std::string());
-        p.title = j.value("title", std::string());
-        p.currency = j.value("currency", std::string());
-        p.order = j.value("order", index);
+        p.consumable = JsonBool(j, "consumable", true);
+        p.offered = JsonBool(j, "offered", true);
+        p.available = JsonBool(j, "available", true);
+        p.price = JsonText(j, "price");
+        p.title = JsonText(j, "title");
+        p.currency = JsonText(j, "currency");
+        p.order = JsonInt(j, "order", index);
         if (auto s = j.find("storeIds"); s != j.end() && s->is_object())
             for (auto it = s->begin(); it != s->end(); ++it)
                 if (it->is_string()) p.storeIds[it.key()] = it->get<std::string>();
@@ -105,7 +105,7 @@ void Purchases::SetCatalogue(std::vector<CatalogueProduct> products) {
 
 std::string Purchases::ledgerPath() const {
     const nlohmann::json& settings = m_script.Settings(kService);
-    std::string file = settings.value("ledgerFile", std::string("purchases.json"));
+    std::string file = JsonText(settings, "ledgerFile", "purchases.json");
     // The ledger lives in the storage folder; a setting names a file, not a path.
     if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..") file = "purchases.json";
     return m_script.storageDir() + "/" + file;
@@ -116,11 +116,16 @@ void Purchases::LoadLedger() {
     m_ledgerLoaded = true;
     nlohmann::json doc;
     if (!ReadJsonFile(ledgerPath(), doc) || !doc.is_object()) return;
-    m_nextTransaction = std::max<long>(1, doc.value("nextTransaction", 1L));
+    m_nextTransaction = std::max<long>(1, static_cast<long>(JsonInt64(doc, "nextTransaction", 1)));
     if (auto u = doc.find("unconsumed"); u != doc.end() && u->is_array())
         for (const auto& e : *u)
-            if (e.is_object() && e.contains("transactionId") && e.contains("productId"))
-                m_unconsumed.push_back(Entry{e["transactionId"].get<std::string>(), e["productId"].get<std::string>()});
+            if (const std::string t = JsonText(e, "transactionId"), p = JsonText(e, "productId"); !t.empty() && !p.empty())
+                m_unconsumed.push_back(Entry{t, p});
+    // Never hand out an id the ledger already holds, whatever its counter says.
+    for (const Entry& e : m_unconsumed)
+        if (e.transactionId.size() > 1 && e.transactionId[0] == 'T' &&
+            e.transactionId.find_first_not_of("0123456789", 1) == std::string::npos && e.transactionId.size() < 18)
+            m_nextTransaction = std::max(m_nextTransaction, std::stol(e.transactionId.substr(1)) + 1);
 }
 
 void Purchases::SaveLedger() {

@@ -13,7 +13,7 @@ constexpr std::string_view kService = "adverts";
 RewardedAdverts::RewardedAdverts(World& world) : m_world(world) {}
 
 std::string RewardedAdverts::unitId() const {
-    return m_world.Service<ServiceScript>().Settings(kService).value("unitId", std::string("murkvale-rewarded-unit"));
+    return JsonText(m_world.Service<ServiceScript>().Settings(kService), "unitId", "murkvale-rewarded-unit");
 }
 
 std::shared_ptr<RewardedAd> RewardedAdverts::Create(std::string_view unitId) {
@@ -63,7 +63,7 @@ bool RewardedAd::Show() {
     }
     const bool watched = o.is("watched");
     const bool earnedFirst = o.Text("order", "earnedFirst") != "closedFirst";
-    AdReward reward{o.Text("rewardType", "Reward"), o.params.value("amount", 1.0)};
+    AdReward reward{o.Text("rewardType", "Reward"), JsonNumber(o.params, "amount", 1.0)};
     m_queue.Post([weak, watched, earnedFirst, reward] {
         auto ad = weak.lock();
         if (!ad) return;

@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,18 +23,40 @@ const nlohmann::json& EmptyObject() {
 }
 }  // namespace
 
-std::string Outcome::Text(std::string_view key, std::string_view fallback) const {
-    auto it = params.find(key);
-    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+std::string JsonText(const nlohmann::json& j, std::string_view key, std::string_view fallback) {
+    if (!j.is_object()) return std::string(fallback);
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
 }
-int Outcome::Int(std::string_view key, int fallback) const {
-    auto it = params.find(key);
-    return it != params.end() && it->is_number() ? it->get<int>() : fallback;
+double JsonNumber(const nlohmann::json& j, std::string_view key, double fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return fallback;
+    const double v = it->get<double>();
+    return std::isfinite(v) ? v : fallback;
 }
-bool Outcome::Bool(std::string_view key, bool fallback) const {
-    auto it = params.find(key);
-    return it != params.end() && it->is_boolean() ? it->get<bool>() : fallback;
+std::int64_t JsonInt64(const nlohmann::json& j, std::string_view key, std::int64_t fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return fallback;
+    if (it->is_number_integer()) return it->is_number_unsigned()
+        ? static_cast<std::int64_t>(std::min<std::uint64_t>(it->get<std::uint64_t>(), INT64_MAX)) : it->get<std::int64_t>();
+    const double v = it->get<double>();
+    if (!std::isfinite(v)) return fallback;
+    return static_cast<std::int64_t>(std::clamp(v, -9.2e18, 9.2e18));
 }
+int JsonInt(const nlohmann::json& j, std::string_view key, int fallback) {
+    return static_cast<int>(std::clamp<std::int64_t>(JsonInt64(j, key, fallback), INT32_MIN, INT32_MAX));
+}
+bool JsonBool(const nlohmann::json& j, std::string_view key, bool fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+std::string Outcome::Text(std::string_view key, std::string_view fallback) const { return JsonText(params, key, fallback); }
+int Outcome::Int(std::string_view key, int fallback) const { return JsonInt(params, key, fallback); }
+bool Outcome::Bool(std::string_view key, bool fallback) const { return JsonBool(params, key, fallback); }
 
 ServiceScript::ServiceScript(World& world) : m_world(world), m_storageDir(UserDataFolder()) {
     const std::string path = world.dataDir() + "/config/services.json";
@@ -85,7 +110,7 @@ Outcome ServiceScript::ParseOutcome(const nlohmann::json& j, int defaultDelay) {
     } else if (j.is_object()) {
         o.params = j;
         if (auto it = j.find("result"); it != j.end() && it->is_string()) o.result = it->get<std::string>();
-        if (auto it = j.find("delay"); it != j.end() && it->is_number()) o.delay = it->get<int>();
+        o.delay = JsonInt(j, "delay", defaultDelay);
     }
     o.delay = std::max(1, o.delay);
     return o;
@@ -96,8 +121,7 @@ Outcome ServiceScript::Next(std::string_view service, std::string_view operation
     if (s != m_doc.end() && s->is_object()) {
         auto e = s->find(std::string(operation));
         if (e != s->end() && e->is_object()) {
-            int delay = 1;
-            if (auto d = e->find("delay"); d != e->end() && d->is_number()) delay = d->get<int>();
+            const int delay = JsonInt(*e, "delay", 1);
             auto list = e->find("outcomes");
             if (list != e->end() && list->is_array() && !list->empty()) {
                 Outcome o = ParseOutcome(list->front(), delay);

@@ -11,6 +11,7 @@
 // "none" means no answer at all.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,14 @@ private:
     std::string m_storageDir;
     std::vector<ServiceRequest> m_requests;
 };
+
+// Tolerant reads of data values: a missing key, a non-object or a value of
+// another type gives the fallback; numbers are clamped to the result's range.
+std::string JsonText(const nlohmann::json& j, std::string_view key, std::string_view fallback = {});
+double JsonNumber(const nlohmann::json& j, std::string_view key, double fallback);
+int JsonInt(const nlohmann::json& j, std::string_view key, int fallback);
+std::int64_t JsonInt64(const nlohmann::json& j, std::string_view key, std::int64_t fallback);
+bool JsonBool(const nlohmann::json& j, std::string_view key, bool fallback);
 
 // $MURKVALE_DATA_DIR, else $XDG_DATA_HOME/murkvale, else ~/.local/share/murkvale.
 std::string UserDataFolder();

@@ -141,3 +141,23 @@ TEST(CloudSave, InitialisationFailureAndAutomaticLoad) {
     autoLoad.Steps(3);
     EXPECT_EQ(autoLoad.events, std::vector<std::string>{"load:true"});
 }
+
+TEST(CloudSave, CloudFileWithWrongTypesIsReadSafely) {
+    svc_test::TempDir dir;
+    {
+        std::ofstream(dir.path() + "/cloud.json")
+            << R"({"A": {"value": 3, "stamp": 1}, "B": {"value": "b", "stamp": "late"}, "C": [1], "D": {"value": "d", "stamp": 1e300}})";
+    }
+    Cloud c(dir.path());
+    c.Init();
+    for (const char* k : {"A", "B", "C", "D"}) c.cloud.CreateString(k, CloudMergeRule::LatestWins, "def");
+    c.cloud.Load();
+    c.Steps();
+    EXPECT_EQ(c.events, (std::vector<std::string>{"new:B,D,", "load:true"}));
+    EXPECT_EQ(c.cloud.Find("A")->Get(), "def");
+    EXPECT_EQ(c.cloud.Find("D")->Get(), "d");
+    c.cloud.Find("C")->Set("c");
+    c.cloud.Save();
+    c.Steps();
+    EXPECT_EQ(c.events.back(), "save:true");
+}

@@ -257,3 +257,20 @@ TEST(Purchases, CorruptLedgerStartsEmptyAndIsReplaced) {
     ASSERT_TRUE(eng::ReadJsonFile(dir.path() + "/purchases.json", j));
     EXPECT_EQ(j["unconsumed"].size(), 1u);
 }
+
+TEST(Purchases, LedgerWithWrongTypesIsReadSafely) {
+    svc_test::TempDir dir;
+    {
+        std::ofstream(dir.path() + "/purchases.json")
+            << R"({"nextTransaction": "x", "unconsumed": [7, {"transactionId": 5, "productId": "p"},
+                  {"transactionId": "T9", "productId": "com.halbrestin.murkvale.cash02"}]})";
+    }
+    Store s(dir.path());
+    s.Init();
+    EXPECT_EQ(s.listener.purchased, std::vector<std::string>{"com.halbrestin.murkvale.cash02"});
+    s.listener.answer = PurchaseProcessingResult::Pending;
+    s.iap.InitiatePurchase(kCash1);
+    s.world->Step(0.02f);
+    ASSERT_EQ(s.listener.purchasedProducts.size(), 2u);
+    EXPECT_EQ(s.listener.purchasedProducts[1].transactionID, "T10");  // never reuses a held id
+}
