@@ -70,6 +70,16 @@ public:
     void InjectAxis(std::string_view name, float value);       // overrides the bindings while non-zero
     void InjectButton(std::string_view name, bool down);
     void InjectGamepad(int index, std::string name, bool connected);
+    // Gamepad controls by SDL game-controller name ("a", "start", "dpup";
+    // axes "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger" in -1..1).
+    void InjectGamepadButton(int index, std::string_view button, bool down);
+    void InjectGamepadAxis(int index, std::string_view axis, float value);
+
+    // Replaces the named buttons and axes (the JSON form of data/input.json).
+    // Bad entries are logged and skipped; returns how many were taken.
+    int LoadBindings(const std::string& jsonText, std::string_view source = "input map");
+    bool HasButton(std::string_view name) const;
+    bool HasAxis(std::string_view name) const;
 
     struct Impl;
 private:
