@@ -248,6 +248,18 @@ void Animator::PlayState(int layer, int state, float t) {
 void Animator::StartFade(int layer, int state, float d, float t) {
     LayerRun& run = m_layers[layer];
     if (t == kKeepTime && ((run.current == state && run.next < 0) || run.next == state)) return;
+    if (state == run.current && t == kKeepTime) {
+        // Back to the source of a running fade: the source simply stays.
+        ExitState(layer, run.next);
+        run.next = -1;
+        run.fade = run.fadeLength = 0;
+        ++run.generation;
+        return;
+    }
+    if (state == run.current) {
+        PlayState(layer, state, t);  // a state does not fade into itself
+        return;
+    }
     const float start = t == kKeepTime ? 0.0f : std::max(0.0f, t);
     const float length = run.current >= 0 ? m_ctrl->layers[layer].states[run.current].length : 0.0f;
     if (d <= 0 || length <= 0 || run.current < 0) {

@@ -138,6 +138,23 @@ TEST(Animator, CrossFadeReportsNextThenCurrent) {
         << "the destination keeps the time it ran during the fade";
 }
 
+TEST(Animator, CrossFadeDuringAFadeRetargetsOrCancels) {
+    eng::World world;
+    Rig r(world, Parse(kLocomotion));
+    r.anim->SetBool("IsWalk", true);
+    world.Step(0.02f);  // Idle -> Walk at once
+    r.anim->CrossFade("Crouch", 0.5f);
+    StepFor(world, 0.1f);
+    r.anim->CrossFade("Rise", 0.5f);
+    EXPECT_EQ(r.current(), Hash("Base Layer.Walk"));
+    EXPECT_EQ(r.anim->GetNextAnimatorStateInfo(0).fullPathHash, Hash("Base Layer.Rise")) << "a new target replaces the old";
+    r.anim->CrossFade("Walk", 0.5f);
+    EXPECT_FALSE(r.anim->IsInTransition(0)) << "fading back to the source cancels the fade";
+    EXPECT_EQ(r.current(), Hash("Base Layer.Walk"));
+    world.Step(0.02f);
+    EXPECT_NEAR(BodyY(r), 1.0f, 1e-5f) << "the pose is the source's again";
+}
+
 TEST(Animator, PlayKeepsTimeOfCurrentStateUnlessGivenOne) {
     eng::World world;
     Rig r(world, Parse(kLocomotion));
