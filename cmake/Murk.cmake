@@ -48,9 +48,18 @@ function(murk_module name)
 endfunction()
 
 # Links modules whole so that their self-registrations survive the linker.
+# The archive goes in whole ahead of the objects; the normal link that follows
+# brings its dependencies (and pulls nothing twice). A module may be named
+# here and also reach the target through another module.
 function(murk_link target)
   foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE ${lib})
+    if(TARGET ${lib})
+      get_target_property(kind ${lib} TYPE)
+      if(kind STREQUAL "STATIC_LIBRARY")
+        target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+      endif()
+    endif()
   endforeach()
 endfunction()
 
