@@ -5,13 +5,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Types.h"
+#include "engine/render/RenderTexture.h"
 
 #include <memory>
 #include <vector>
 
 namespace eng {
 
-class RenderTexture;
 class World;
 
 enum class CameraClear { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };

@@ -1,5 +1,6 @@
 #include "engine/render/ScreenFilters.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
