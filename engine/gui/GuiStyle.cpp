@@ -59,7 +59,11 @@ void ReadState(const nlohmann::json& j, GuiStyleState& st, const std::string& wh
     for (auto& [k, v] : j.items()) {
         if (k == "textColor") { if (!ReadColor(v, st.textColor)) Warn(warn, where + ".textColor: bad colour"); }
         else if (k == "background") {
-            if (v.is_string()) st.backgroundPath = v.get<std::string>();
+            if (v.is_string()) {
+                st.backgroundPath = v.get<std::string>();
+                // A picture without a colour shows as it is.
+                if (st.background.a == 0 && !j.contains("backgroundColor")) st.background = Color::White();
+            }
             else if (v.is_null()) st.backgroundPath.clear();
             else Warn(warn, where + ".background: expected a texture path");
         } else if (k == "backgroundColor") { if (!ReadColor(v, st.background)) Warn(warn, where + ".backgroundColor: bad colour"); }
@@ -183,13 +187,16 @@ GuiStyle ReadGuiStyle(const nlohmann::json& j, GuiStyle s, std::string* warn) {
             nlohmann::json one = nlohmann::json::object();
             one[k] = v;
             for (GuiStyleState* st : {&s.normal, &s.hover, &s.active, &s.focused}) ReadState(one, *st, where, warn);
-        } else if (k == "normal") ReadState(v, s.normal, where + ".normal", warn);
-        else if (k == "hover") ReadState(v, s.hover, where + ".hover", warn);
-        else if (k == "active") ReadState(v, s.active, where + ".active", warn);
-        else if (k == "focused") ReadState(v, s.focused, where + ".focused", warn);
-        else if (k == "base" || k == "comment") {}
-        else Warn(warn, where + ": unknown field " + k);
+        } else if (k == "normal" || k == "hover" || k == "active" || k == "focused" || k == "base" || k == "comment") {
+        } else {
+            Warn(warn, where + ": unknown field " + k);
+        }
     }
+    // Per-state settings win over the ones given for every state.
+    if (j.contains("normal")) ReadState(j["normal"], s.normal, where + ".normal", warn);
+    if (j.contains("hover")) ReadState(j["hover"], s.hover, where + ".hover", warn);
+    if (j.contains("active")) ReadState(j["active"], s.active, where + ".active", warn);
+    if (j.contains("focused")) ReadState(j["focused"], s.focused, where + ".focused", warn);
     return s;
 }
 

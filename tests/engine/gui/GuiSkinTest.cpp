@@ -61,3 +61,39 @@ TEST_F(GuiTest, SkinStylesByNameAndResetEachPass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiSkinFiles, BothSkinsHoldEveryNamedStyleSizedForTheirScreens) {
+    eng::World world;
+    world.log().SetCapture(true);
+    auto basic = world.resources().Load<eng::GuiSkin>("UI/Skin/ui_skin_basic");
+    auto hd = world.resources().Load<eng::GuiSkin>("UI/Skin/ui_skin_basicHD");
+    ASSERT_TRUE(basic);
+    ASSERT_TRUE(hd);
+    EXPECT_FALSE(world.log().Contains("Skin UI/Skin/")) << "the skin files have unknown or bad fields";
+    const char* names[] = {"Text8", "Text8Middle", "Text10", "Text10Invert", "Text12", "Text16",
+                           "Text18Italic", "Text28Italic", "Text32", "Text64"};
+    for (const char* n : names) {
+        const eng::GuiStyle* b = basic->FindStyle(n);
+        const eng::GuiStyle* h = hd->FindStyle(n);
+        ASSERT_NE(b, nullptr) << n;
+        ASSERT_NE(h, nullptr) << n;
+        EXPECT_GT(h->fontSize, b->fontSize) << n;
+        EXPECT_EQ(h->italic, b->italic) << n;
+    }
+    EXPECT_TRUE(basic->FindStyle("Text18Italic")->italic);
+    EXPECT_EQ(basic->FindStyle("Text16")->fontSize, 16);
+    EXPECT_EQ(hd->FindStyle("Text16")->fontSize, 24);
+    // Measured text follows: 1.5 times as wide on the HD skin.
+    const float b = basic->FindStyle("Text16")->CalcSize("Join Random").x;
+    const float h = hd->FindStyle("Text16")->CalcSize("Join Random").x;
+    EXPECT_NEAR(h / b, 1.5f, 0.1f);
+    // The state colours of a button survive the colours given for every state.
+    EXPECT_NE(basic->button.active.background, basic->button.normal.background);
+    EXPECT_EQ(basic->textField.focused.textColor, eng::Color(1, 1, 0.85f, 1));
+    // A JSON file of another kind is no skin.
+    EXPECT_EQ(world.resources().TryLoad<eng::GuiSkin>("UI/Skin/missing"), nullptr);
+}
+
+}  // namespace
