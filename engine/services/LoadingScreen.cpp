@@ -43,6 +43,8 @@ ENG_COMPONENT(LoadingScreen) {
     r.Field("showDescriptions", &LoadingScreen::showDescriptions);
     r.Field("titleText", &LoadingScreen::titleText);
     r.Field("descriptionText", &LoadingScreen::descriptionText);
+    r.Field("progressBar", &LoadingScreen::progressBar);
+    r.Field("keyHint", &LoadingScreen::keyHint);
     r.Field("fadeInTime", &LoadingScreen::fadeInTime);
     r.Method("Continue", &LoadingScreen::Continue);
     r.Method("LoadLevel", ArgKind::String, [](LoadingScreen& l, const MethodArg& a) {
@@ -56,16 +58,42 @@ const LoadingSceneEntry* LoadingScreen::FindEntry(std::string_view sceneName) co
     return nullptr;
 }
 
+namespace {
+// Widgets are reached through their registered data fields, so the loader
+// needs no link to the widgets module: "Text"."text", "Image"."fillAmount".
+bool SetWidgetField(GameObject* target, std::string_view type, std::string_view field, const nlohmann::json& value) {
+    if (!target) return false;
+    Component* c = target->GetComponent(type);
+    if (!c) return false;
+    const FieldInfo* f = c->type().FindField(field);
+    if (!f) return false;
+    LoadContext ctx;
+    ctx.world = &target->world();
+    ctx.current = target;
+    return f->read(*c, value, ctx);
+}
+}  // namespace
+
+void LoadingScreen::WriteText(GameObject* target, const std::string& text) {
+    if (!target) return;
+    if (m_textWriter) m_textWriter(*target, text);
+    else SetWidgetField(target, "Text", "text", text);
+}
+
 void LoadingScreen::SetTitleText(std::string text) {
     m_title = std::move(text);
-    if (m_textWriter)
-        if (GameObject* go = titleText.get()) m_textWriter(*go, m_title);
+    WriteText(titleText.get(), m_title);
 }
 
 void LoadingScreen::SetDescriptionText(std::string text) {
     m_description = std::move(text);
-    if (m_textWriter)
-        if (GameObject* go = descriptionText.get()) m_textWriter(*go, m_description);
+    WriteText(descriptionText.get(), m_description);
+}
+
+void LoadingScreen::ShowOnWidgets() {
+    SetWidgetField(progressBar.get(), "Image", "fillAmount", m_shown);
+    if (GameObject* hint = keyHint.get())
+        if (hint->activeSelf() != m_keyHint) hint->SetActive(m_keyHint);
 }
 
 void LoadingScreen::SetCurrentEntry(const LoadingSceneEntry& entry) {
@@ -140,6 +168,11 @@ void LoadingScreen::Continue() {
 }
 
 void LoadingScreen::OnUpdate() {
+    Advance();
+    ShowOnWidgets();
+}
+
+void LoadingScreen::Advance() {
     // Unscaled: a load must go on whatever the time scale of the scene it leaves.
     const float dt = world().time().unscaledDeltaTime;
     switch (m_state) {

@@ -41,6 +41,8 @@ public:
     bool showDescriptions = true;
     Ref<GameObject> titleText;          // text widgets; either may be absent
     Ref<GameObject> descriptionText;
+    Ref<GameObject> progressBar;        // a filled image following the shown progress (optional)
+    Ref<GameObject> keyHint;            // active while a ready load waits for a key (optional)
     float fadeInTime = 0.5f;
 
     // ---- the load ----
@@ -73,7 +75,7 @@ public:
     void SetDescriptionText(std::string text);
 
     // ---- seams ----
-    // Writes a text into a text widget object (the widgets module plugs this).
+    // Writes a text into a text widget object; default: the object's Text widget.
     using TextWriter = std::function<void(GameObject&, const std::string&)>;
     void SetTextWriter(TextWriter writer) { m_textWriter = std::move(writer); }
     // Starts the scene load; default: the world's asynchronous single load.
@@ -86,9 +88,12 @@ public:
     void OnUpdate() override;
 
 private:
+    void Advance();
     void StartSceneLoad();
     bool AnyKeyDown();
     void Activate();
+    void ShowOnWidgets();
+    void WriteText(GameObject* target, const std::string& text);
 
     State m_state = State::Idle;
     bool m_loadStarted = false;

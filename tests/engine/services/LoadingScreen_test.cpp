@@ -219,3 +219,4 @@ TEST(LoadingScreen, AnyKeyFromTheInputModule) {
     EXPECT_TRUE(op->allowSceneActivation);
 }
 #endif
+
