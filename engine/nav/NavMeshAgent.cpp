@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavInternal.h"
 
@@ -87,5 +88,17 @@ Vec3 NavMeshAgent::desiredVelocity() const {
     const dtCrowdAgent* ag = m_nav ? m_nav->m->AgentOf(*this) : nullptr;
     return ag ? Vec3(ag->dvel[0], ag->dvel[1], ag->dvel[2]) : Vec3(0);
 }
+
+void NavMeshAgent::Register(TypeRegistrar<NavMeshAgent>& r) {
+    r.Field("speed", &NavMeshAgent::m_speed);
+    r.Field("acceleration", &NavMeshAgent::m_acceleration);
+    r.Field("angularSpeed", &NavMeshAgent::m_angularSpeed);
+    r.Field("stoppingDistance", &NavMeshAgent::m_stoppingDistance);
+    r.Field("radius", &NavMeshAgent::m_radius);
+    r.Field("height", &NavMeshAgent::m_height);
+    r.Field("enabled", &NavMeshAgent::m_startEnabled);
+}
+
+ENG_COMPONENT(NavMeshAgent) { NavMeshAgent::Register(r); }
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 
+#include "engine/core/Registry.h"
+
 namespace eng {
 
 void NavMeshDestination::OnUpdate() {
@@ -17,5 +19,10 @@ void NavMeshDestination::OnUpdate() {
         m_sentTo = goal;
     }
 }
+
+
+void NavMeshDestination::Register(TypeRegistrar<NavMeshDestination>& r) { r.Field("target", &NavMeshDestination::m_target); }
+
+ENG_COMPONENT(NavMeshDestination) { NavMeshDestination::Register(r); }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshSource.h"
 
+#include "engine/core/Mesh.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
 
@@ -7,5 +9,13 @@ namespace eng {
 
 // The service must exist before the scene-loaded notice that builds the mesh.
 void NavMeshSource::OnCreate() { world().Service<NavMeshWorld>(); }
+
+void NavMeshSource::Register(TypeRegistrar<NavMeshSource>& r) {
+    r.Field("walkable", &NavMeshSource::m_walkable);
+    r.Field("includeChildren", &NavMeshSource::m_includeChildren);
+    r.Field("mesh", &NavMeshSource::m_mesh);
+}
+
+ENG_COMPONENT(NavMeshSource) { NavMeshSource::Register(r); }
 
 }  // namespace eng
