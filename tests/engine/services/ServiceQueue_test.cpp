@@ -2,6 +2,9 @@
 #include "engine/services/ServiceScript.h"
 #include "ServicesFixture.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+
 #include <thread>
 #include <vector>
 
@@ -59,4 +62,28 @@ TEST(ServiceQueue, ThrowingCallbackDoesNotStopTheOthers) {
     world.Step(0.02f);
     EXPECT_TRUE(second);
     EXPECT_TRUE(world.log().Contains("boom"));
+}
+
+namespace {
+// Posts from OnStart, which runs before the frame's Network step.
+class EarlyPoster : public eng::Component {
+public:
+    long postedIn = -1;
+    long deliveredIn = -1;
+    void OnStart() override {
+        postedIn = world().time().frameCount;
+        world().Service<ServiceQueue>().Post([this] { deliveredIn = world().time().frameCount; });
+    }
+};
+}  // namespace
+ENG_COMPONENT(EarlyPoster) {}
+
+TEST(ServiceQueue, APostMadeBeforeTheNetworkStepWaitsForTheNextFrame) {
+    eng::World world;
+    auto* p = world.CreateObject("poster")->AddComponent<EarlyPoster>();
+    world.Step(0.02f);
+    EXPECT_EQ(p->postedIn, 1);
+    EXPECT_EQ(p->deliveredIn, -1);
+    world.Step(0.02f);
+    EXPECT_EQ(p->deliveredIn, 2);
 }
