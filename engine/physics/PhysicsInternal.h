@@ -68,6 +68,10 @@ struct PhysBody {
 // dynamic: meshes become convex hulls. Degenerate sizes are clamped and logged.
 void BuildPartShape(Part& part, const Collider& c, Vec3 scale, bool dynamic, World& world);
 bool PartContains(const Part& part, const btTransform& world, const btVector3& point);
+// Ray against a box, sphere or capsule part (dir unit length): the entry
+// distance within maxT and the world normal there. Not for mesh parts.
+bool RayPart(const Part& part, const btTransform& world, const btVector3& from, const btVector3& dir, float maxT,
+             float& t, btVector3& normal);
 
 }  // namespace detail
 }  // namespace eng

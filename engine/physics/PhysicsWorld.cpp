@@ -520,59 +520,83 @@ struct PhysicsWorld::Impl {
 
     // ---- queries ----
 
-    struct RayCallback : btCollisionWorld::RayResultCallback {
-        const Impl* impl;
-        btVector3 origin;
-        std::uint32_t mask;
-        bool triggers;
-        Collider* best = nullptr;
+    // Walks the broadphase along the ray and tests each part: boxes, spheres
+    // and capsules analytically, meshes through Bullet (back faces skipped).
+    struct RayWalk : btBroadphaseRayCallback {
+        Impl* impl = nullptr;
+        btVector3 from, to, dir;
+        float length = 0;
+        std::uint32_t mask = 0;
+        bool triggers = true;
+        float best = 0;
+        Collider* hit = nullptr;
         btVector3 normal{0, 0, 0};
 
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            auto* b = static_cast<PhysBody*>(o->getUserPointer());
-            return b && (b->layerBits & mask);
+        void TestPart(const PhysBody& b, int i) {
+            const Part& part = b.parts[static_cast<std::size_t>(i)];
+            Collider* c = part.collider;
+            if (!(LayerBit(*c) & mask) || (c->isTrigger() && !triggers)) return;
+            const btTransform world = b.PartWorld(i);
+            if (part.kind == ColliderShape::Mesh) {
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+                btTransform f(btQuaternion::getIdentity(), from), t(btQuaternion::getIdentity(), to);
+                btCollisionWorld::rayTestSingle(f, t, b.object.get(), part.shape.get(), world, cb);
+                const float d = cb.m_closestHitFraction * length;
+                if (cb.hasHit() && d < best) {
+                    best = d;
+                    hit = c;
+                    normal = cb.m_hitNormalWorld;
+                }
+                return;
+            }
+            if (detail::PartContains(part, world, from)) return;  // rays never report the collider they start in
+            float d;
+            btVector3 n;
+            if (detail::RayPart(part, world, from, dir, best, d, n) && d < best) {
+                best = d;
+                hit = c;
+                normal = n;
+            }
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            auto* b = static_cast<PhysBody*>(r.m_collisionObject->getUserPointer());
-            if (!b || b->parts.empty()) return m_closestHitFraction;
-            const int index = (b->compound && r.m_localShapeInfo) ? r.m_localShapeInfo->m_triangleIndex : 0;
-            const int pi = b->PartIndexOf(index);
-            Collider* c = b->parts[pi].collider;
-            if (!(LayerBit(*c) & mask)) return m_closestHitFraction;
-            if (c->isTrigger() && !triggers) return m_closestHitFraction;
-            if (detail::PartContains(b->parts[pi], b->PartWorld(pi), origin)) return m_closestHitFraction;
-            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            best = c;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            return m_closestHitFraction;
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            auto* b = static_cast<const PhysBody*>(o->getUserPointer());
+            if (!b || !(b->layerBits & mask) || b->dirty || !b->object) return true;
+            for (int i = 0; i < static_cast<int>(b->parts.size()); ++i) TestPart(*b, i);
+            return true;
         }
     };
 
-    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, int layerMask) {
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit* out, float maxDistance, int layerMask) {
         const float len = glm::length(direction);
         if (!(len > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
         if (!std::isfinite(maxDistance)) maxDistance = PhysicsWorld::kDefaultMaxDistance;
         Sync();
         const Vec3 dir = direction / len;
-        const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-        RayCallback cb;
-        cb.impl = this;
-        cb.origin = from;
-        cb.mask = static_cast<std::uint32_t>(layerMask);
-        cb.triggers = self.m_queriesHitTriggers;
-        cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-        dyn.rayTest(from, to, cb);
-        if (!cb.best) return false;
-        if (hit) {
-            hit->collider = cb.best;
-            hit->distance = cb.m_closestHitFraction * maxDistance;
-            hit->point = origin + dir * hit->distance;
-            const float nl = cb.normal.length();
-            hit->normal = nl > 0 ? FromBt(cb.normal / nl) : -dir;
+        RayWalk walk;
+        walk.impl = this;
+        walk.from = ToBt(origin);
+        walk.dir = ToBt(dir);
+        walk.to = ToBt(origin + dir * maxDistance);
+        walk.length = maxDistance;
+        walk.best = maxDistance;
+        walk.mask = static_cast<std::uint32_t>(layerMask);
+        walk.triggers = self.m_queriesHitTriggers;
+        for (int i = 0; i < 3; ++i) {
+            walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
+        }
+        walk.m_lambda_max = maxDistance;
+        dyn.getBroadphase()->rayTest(walk.from, walk.to, walk);
+        if (!walk.hit) return false;
+        if (out) {
+            out->collider = walk.hit;
+            out->distance = walk.best;
+            out->point = origin + dir * walk.best;
+            const float nl = walk.normal.length();
+            out->normal = nl > 0 ? FromBt(walk.normal / nl) : -dir;
         }
         return true;
     }

@@ -122,4 +122,101 @@ bool PartContains(const Part& part, const btTransform& world, const btVector3& p
     return false;
 }
 
+namespace {
+
+// Entry of p + t d into the sphere of radius r at c (origin outside).
+bool RaySphere(const btVector3& p, const btVector3& d, const btVector3& c, float r, float& t) {
+    const btVector3 m = p - c;
+    const float b = m.dot(d);
+    const float cc = m.length2() - r * r;
+    if (cc > 0 && b > 0) return false;
+    const float disc = b * b - cc;
+    if (disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    if (t < 0) t = 0;
+    return true;
+}
+
+}  // namespace
+
+bool RayPart(const Part& part, const btTransform& world, const btVector3& from, const btVector3& dir, float maxT,
+             float& t, btVector3& normal) {
+    const btMatrix3x3& basis = world.getBasis();
+    const btVector3 p = world.invXform(from);
+    const btVector3 d = basis.transpose() * dir;
+    btVector3 n(0, 0, 0);
+    switch (part.kind) {
+    case ColliderShape::Box: {
+        float tmin = 0, tmax = maxT;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float h = part.halfExtents[i];
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (p[i] < -h || p[i] > h) return false;
+                continue;
+            }
+            const float inv = 1.0f / d[i];
+            float t1 = (-h - p[i]) * inv, t2 = (h - p[i]) * inv;
+            float s = -1;
+            if (t1 > t2) { std::swap(t1, t2); s = 1; }
+            if (t1 > tmin) { tmin = t1; axis = i; sign = s; }
+            tmax = std::min(tmax, t2);
+            if (tmin > tmax) return false;
+        }
+        if (axis < 0) return false;  // origin inside
+        t = tmin;
+        n[axis] = sign;
+        break;
+    }
+    case ColliderShape::Sphere:
+        if (!RaySphere(p, d, btVector3(0, 0, 0), part.radius, t) || t > maxT) return false;
+        n = (p + d * t).normalized();
+        break;
+    case ColliderShape::Capsule: {
+        const int a = part.axis;
+        const float r = part.radius, h = part.halfSegment;
+        bool found = false;
+        float best = maxT;
+        // The side: the ray against the infinite cylinder, kept where it lies within the segment.
+        btVector3 pr = p, dr = d;
+        pr[a] = 0;
+        dr[a] = 0;
+        const float A = dr.length2();
+        if (A > 1e-12f) {
+            const float B = pr.dot(dr), C = pr.length2() - r * r;
+            const float disc = B * B - A * C;
+            if (disc >= 0) {
+                const float tc = (-B - std::sqrt(disc)) / A;
+                const float along = p[a] + d[a] * tc;
+                if (tc >= 0 && tc <= best && along >= -h && along <= h) {
+                    best = tc;
+                    found = true;
+                    n = pr + dr * tc;
+                    n.normalize();
+                }
+            }
+        }
+        for (float end : {-h, h}) {
+            btVector3 c(0, 0, 0);
+            c[a] = end;
+            float ts;
+            if (RaySphere(p, d, c, r, ts) && ts <= best) {
+                best = ts;
+                found = true;
+                n = (p + d * ts - c).normalized();
+            }
+        }
+        if (!found) return false;
+        t = best;
+        break;
+    }
+    case ColliderShape::Mesh:
+        return false;
+    }
+    if (t > maxT) return false;
+    normal = basis * n;
+    return true;
+}
+
 }  // namespace eng::detail

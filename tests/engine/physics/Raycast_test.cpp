@@ -223,3 +223,62 @@ TEST(Layers, NamesAndDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ray distances agree with marching along the ray and asking the shape
+// whether the point is inside, for turned and scaled shapes of each kind.
+TEST(Physics, RayDistancesMatchAMarchedReference) {
+    World world;
+    GameObject* go = world.CreateObject("shape");
+    go->transform().SetPosition({0.3f, -0.2f, 0.1f});
+    go->transform().SetRotation(glm::normalize(Quat(0.9f, 0.2f, -0.3f, 0.25f)));
+    go->transform().SetLocalScale({1.2f, 0.8f, 1.5f});
+    std::vector<Collider*> shapes;
+    auto* box = go->AddComponent<BoxCollider>();
+    box->SetSize({1.5f, 1, 2});
+    box->SetCenter({0.2f, 0, 0});
+    shapes.push_back(box);
+    auto* sphere = go->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.7f);
+    shapes.push_back(sphere);
+    for (int axis = 0; axis < 3; ++axis) {
+        auto* cap = go->AddComponent<CapsuleCollider>();
+        cap->SetRadius(0.4f);
+        cap->SetHeight(2.2f);
+        cap->SetDirection(axis);
+        shapes.push_back(cap);
+    }
+    std::uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    };
+    for (Collider* only : shapes) {
+        SCOPED_TRACE(only->type().name);
+        for (Collider* c : shapes) c->SetEnabled(c == only);
+        Physics::world().SyncTransforms();  // shapes are built before the inside tests read them
+        int hits = 0;
+        for (int k = 0; k < 60; ++k) {
+            const Vec3 origin(rnd() * 4, rnd() * 4, rnd() * 4);
+            const Vec3 target(rnd() * 0.8f, rnd() * 0.8f, rnd() * 0.8f);
+            const Vec3 dir = glm::normalize(target - origin);
+            if (only->ContainsPoint(origin)) continue;
+            float marched = -1;
+            for (float t = 0; t < 10; t += 0.001f)
+                if (only->ContainsPoint(origin + dir * t)) { marched = t; break; }
+            RaycastHit hit;
+            const bool got = Physics::Raycast(origin, dir, &hit, 10.0f);
+            ASSERT_EQ(got, marched >= 0) << "ray " << k;
+            if (!got) continue;
+            ++hits;
+            EXPECT_NEAR(hit.distance, marched, 0.002f) << "ray " << k;
+            // The normal points back against the ray at the surface.
+            EXPECT_LT(glm::dot(hit.normal, dir), 0.0f) << "ray " << k;
+            EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-4f);
+        }
+        EXPECT_GT(hits, 20);
+    }
+}
+
+}  // namespace
