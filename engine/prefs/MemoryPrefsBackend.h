@@ -16,6 +16,16 @@ struct PrefsWrite {
     int commit = 0;    // writes of one batch share a commit number
 };
 
+// Byte-wise order (written out: GCC 12 warns falsely on the library's).
+struct BytesLess {
+    bool operator()(const Bytes& a, const Bytes& b) const {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return a[i] < b[i];
+        return a.size() < b.size();
+    }
+};
+
 class MemoryPrefsBackend final : public PrefsBackend {
 public:
     std::optional<PrefValue> GetPlain(std::string_view key) override;
@@ -31,11 +41,11 @@ public:
 
     // Raw rows, for tests that tamper with stored data.
     std::map<std::string, PrefValue, std::less<>>& plainRows() { return m_plain; }
-    std::map<Bytes, Bytes>& sealedRows() { return m_sealed; }
+    std::map<Bytes, Bytes, BytesLess>& sealedRows() { return m_sealed; }
 
 private:
     std::map<std::string, PrefValue, std::less<>> m_plain;
-    std::map<Bytes, Bytes> m_sealed;
+    std::map<Bytes, Bytes, BytesLess> m_sealed;
     std::vector<PrefsWrite> m_writes;
     int m_commits = 0;
     int m_flushes = 0;
