@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     app.add_option("--port", config.port, "UDP port (0: any free port, printed at start)")->capture_default_str();
     app.add_option("--data", dataDir, "Data folder (config/network.json, build.json)")->capture_default_str();
     app.add_option("--peer-timeout-ms", timeoutMs, "Drop peers silent for this long")->capture_default_str();
+    app.add_option("--max-peers", config.maxPeers, "Most connected players at once")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     config.peerTimeoutMs = timeoutMs;
 

@@ -16,7 +16,8 @@ namespace eng::net {
 struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 5055;          // 0: any free port (see RoomServer::port)
-    std::size_t maxPeers = 4000;
+    // ENet visits every peer slot on each pass: size this to the expected load.
+    std::size_t maxPeers = 1024;
     // Templates clients may instantiate over the network.
     std::vector<std::string> allowedTemplates{"PlayerSoldier", "PlayerSoldier02", "PlayerSoldier03"};
     // Scenes the synced-scene entry "curScn" may name (by name or build index).
