@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldInternal.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Pointer.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -656,6 +657,7 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Impl>(world, *this)) {
     m->hook = world.AddHook(FrameStep::FixedStep, [this] { Simulate(m_world.time().fixedDeltaTime); });
+    InstallPointerPick(world);
 }
 
 PhysicsWorld::~PhysicsWorld() { m_world.RemoveHook(m->hook); }
