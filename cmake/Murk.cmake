@@ -35,31 +35,69 @@ function(murk_warnings target)
   endif()
 endfunction()
 
-# murk_module(NAME SOURCES... [DEPS libs...]) : a static library of our code.
-# Modules register components and resource loaders from static objects, so
-# whoever links them must use murk_link (whole-archive).
+# Our modules register components and resource loaders from static objects,
+# so executables link them whole. Modules link each other plainly (CMake
+# forbids one library being linked both ways); murk_link walks the module
+# dependencies of an executable and puts each module archive in whole ahead
+# of the objects, and the plain links that follow pull nothing twice.
+function(murk_plain out)
+  set(items "")
+  foreach(d IN LISTS ARGN)
+    if(d MATCHES "^\\$<LINK_LIBRARY:WHOLE_ARCHIVE,(.+)>$")
+      set(d "${CMAKE_MATCH_1}")
+    endif()
+    list(APPEND items "${d}")
+  endforeach()
+  set(${out} "${items}" PARENT_SCOPE)
+endfunction()
+
+# murk_module(NAME SOURCES... [DEPS libs...] [PRIVATE_DEPS libs...]) : a static library of our code.
 function(murk_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  murk_plain(pub ${M_DEPS})
+  murk_plain(priv ${M_PRIVATE_DEPS})
+  target_link_libraries(${name} PUBLIC ${pub} PRIVATE ${priv})
   murk_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY MURK_MODULES ${name})
 endfunction()
 
-# Links modules whole so that their self-registrations survive the linker.
-# The archive goes in whole ahead of the objects; the normal link that follows
-# brings its dependencies (and pulls nothing twice). A module may be named
-# here and also reach the target through another module.
-function(murk_link target)
-  foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE ${lib})
-    if(TARGET ${lib})
-      get_target_property(kind ${lib} TYPE)
-      if(kind STREQUAL "STATIC_LIBRARY")
-        target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+# Our static libraries reachable from the given link items.
+function(murk_collect_modules out)
+  set(result "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue item)
+    foreach(pattern "^\\$<LINK_LIBRARY:WHOLE_ARCHIVE,(.+)>$" "^\\$<TARGET_NAME_IF_EXISTS:(.+)>$" "^\\$<LINK_ONLY:(.+)>$")
+      if(item MATCHES "${pattern}")
+        set(item "${CMAKE_MATCH_1}")
       endif()
+    endforeach()
+    if(NOT TARGET "${item}" OR "${item}" IN_LIST result)
+      continue()
     endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(imported ${item} IMPORTED)
+    if(NOT type STREQUAL "STATIC_LIBRARY" OR imported)
+      continue()
+    endif()
+    list(APPEND result ${item})
+    get_target_property(deps ${item} LINK_LIBRARIES)
+    if(deps)
+      list(APPEND queue ${deps})
+    endif()
+  endwhile()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Links modules (whole, with everything they depend on) into an executable.
+function(murk_link target)
+  murk_plain(items ${ARGN})
+  target_link_libraries(${target} PRIVATE ${items})
+  murk_collect_modules(mods ${items})
+  foreach(m IN LISTS mods)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${m}>" "LINKER:--no-whole-archive")
   endforeach()
 endfunction()
 
