@@ -108,8 +108,8 @@ void BM_KeyDerivation(benchmark::State& state) {
     state.counters["memMiB"] = static_cast<double>(settings.memLimit >> 20);
 }
 
-BENCHMARK(BM_PlainSet)->Arg(32)->Arg(512);
-BENCHMARK(BM_SecureSet)->Arg(32)->Arg(512);
+BENCHMARK(BM_PlainSet)->Arg(32)->Arg(512)->MinTime(1.0);
+BENCHMARK(BM_SecureSet)->Arg(32)->Arg(512)->MinTime(1.0);
 BENCHMARK(BM_PlainGet)->Arg(32)->Arg(512);
 BENCHMARK(BM_SecureGet)->Arg(32)->Arg(512);
 BENCHMARK(BM_SecureBatchOfThree);
