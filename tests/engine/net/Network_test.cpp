@@ -260,7 +260,10 @@ TEST_F(NetTest, PropertiesMergeLocallyAtOnceAndOnlyOwnersWriteThem) {
     ASSERT_TRUE(b.net->SetTeam(2));
     EXPECT_FALSE(b.net->SetTeam(2));  // unchanged: not written
 
-    ASSERT_TRUE(Until([&] { return a.net->FindPlayer(2)->Get("kill") == 2 && a.net->FindPlayer(2)->team == 2; }));
+    ASSERT_TRUE(Until([&] {
+        const auto* p = a.net->FindPlayer(2);
+        return p && p->Get("kill") == 2 && p->team == 2;
+    }));
     EXPECT_EQ(a.net->FindPlayer(2)->Get("score"), 40);
     EXPECT_EQ(a.net->FindPlayer(2)->Get("respawn", -1), -1);
     EXPECT_EQ(a.net->localPlayer()->Get("score"), 0);
