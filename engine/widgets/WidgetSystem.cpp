@@ -53,7 +53,9 @@ void Walk(GameObject& go, Enter&& enter, Leave&& leave) {
 
 WidgetSystem::WidgetSystem(World& world) : m_world(world) {
     m_widgetHook = world.AddHook(FrameStep::Widgets, [this] { Dispatch(); });
-    m_paintHook = world.AddHook(FrameStep::Gui, [this] { Paint(); }, 50);
+    // At the end of the render step: a Gui hook would take OnGui dispatch
+    // away from the core in worlds without the immediate-mode GUI.
+    m_paintHook = world.AddHook(FrameStep::Render, [this] { Paint(); }, 1000);
 #ifdef MURK_HAVE_CANVAS2D
     m_sink = [this](const WidgetDrawList& list) {
         Canvas2D& canvas = m_world.Service<Canvas2D>();

@@ -2,7 +2,8 @@
 // The world's retained-widget service: at the "widgets" frame step it hands
 // the pointer to the top-most widget under it (a modal panel blocks what lies
 // under it, masks cut what they hide); at the GUI step it draws every canvas
-// through the 2D canvas, before the immediate-mode GUI.
+// through the 2D canvas at the end of the render step, under the
+// immediate-mode GUI.
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
 #include "engine/widgets/Controls.h"
@@ -42,7 +43,7 @@ public:
     static PointerTarget* HandlerFor(GameObject& go, Component** owner = nullptr);
 
     // Lays out lists, then draws into drawList() (and the screen when a
-    // renderer is linked). Runs at the GUI step; tests may call it.
+    // renderer is linked). Runs at the render step; tests may call it.
     void Paint();
     const WidgetDrawList& drawList() const { return m_draw; }
     void SetDrawSink(std::function<void(const WidgetDrawList&)> sink) { m_sink = std::move(sink); }

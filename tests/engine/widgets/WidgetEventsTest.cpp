@@ -267,3 +267,21 @@ TEST_F(WidgetTest, TextAndCopiesKeepTheirHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+struct GuiCounter : eng::Component {
+    int calls = 0;
+    void OnGui() override { ++calls; }
+};
+
+using widgettest::WidgetTest;
+TEST_F(WidgetTest, WidgetsLeaveOnGuiDispatchToTheCore) {
+    auto* c = world.CreateObject("Counter")->AddComponent<GuiCounter>();
+    MakeCanvas();
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(c->calls, 2);
+}
+
+}  // namespace
