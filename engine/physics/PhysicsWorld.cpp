@@ -194,6 +194,8 @@ struct PhysicsWorld::Impl {
         DropPairsOf(c);
         if (b->isRigid) {
             auto& ps = b->parts;
+            // Out of the simulation until rebuilt: the compound still points at the part's shape.
+            RemoveFromWorld(*b);
             ps.erase(std::remove_if(ps.begin(), ps.end(), [&](const Part& p) { return p.collider == &c; }), ps.end());
             b->dirty = true;
             anyDirty = true;
@@ -404,7 +406,7 @@ struct PhysicsWorld::Impl {
             bp->anchor->SetPositionAndRotation(pos, rot);
             bp->stamp = StampOf(*bp);
         }
-        seenCounter = world.internal().poseCounter;
+        // seenCounter stays behind: triggers riding on these bodies follow at the next sync.
     }
 
     Collider* PartCollider(const PhysBody& b, int index) const {

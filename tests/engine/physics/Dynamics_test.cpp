@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
@@ -323,6 +324,68 @@ TEST(Dynamics, PrimitivesCarryMatchingColliders) {
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
     // A mesh has no inside: from below, the back face does not stop the ray.
     EXPECT_FALSE(Physics::Raycast(Vec3(3, -5, 3), Vec3(0, 1, 0), &hit, 10.0f));
+}
+
+TEST(Dynamics, FrictionAndRestitutionPerCollider) {
+    struct Case {
+        const char* what;
+        float friction, restitution;
+        bool slides;    // still moving after 1 s of sliding
+        bool bounces;   // rises again after touching down
+    };
+    const Case cases[] = {
+        {"defaults", Collider::kDefaultFriction, Collider::kDefaultRestitution, false, false},
+        {"ice", 0.0f, 0.0f, true, false},
+        {"rubber", 0.6f, 1.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        GameObject* ground = Box(world, "ground", {0, -0.5f, 0}, {100, 1, 100});
+        auto* gc = ground->GetComponent<BoxCollider>();
+        gc->SetFriction(c.friction);
+        gc->SetRestitution(c.restitution);
+        // A box sliding along the ground.
+        GameObject* slider = world.CreateObject("slider");
+        slider->transform().SetPosition({0, 0.5f, 0});
+        auto* sc = slider->AddComponent<BoxCollider>();
+        sc->SetFriction(c.friction);
+        auto* srb = slider->AddComponent<Rigidbody>();
+        srb->SetConstraints(kFreezeRotation);
+        srb->SetVelocity({5, 0, 0});
+        // A ball dropped from 2 m.
+        GameObject* ball = Ball(world, "ball", {10, 2, 10}, 0.25f, 1.0f);
+        ball->GetComponent<Collider>()->SetRestitution(c.restitution);
+        float lowest = 10, riseAfterLow = 0;
+        for (int i = 0; i < 50; ++i) {
+            world.Step(kDt);
+            const float y = ball->transform().position().y;
+            if (y < lowest) { lowest = y; riseAfterLow = 0; }
+            riseAfterLow = std::max(riseAfterLow, y - lowest);
+        }
+        EXPECT_EQ(srb->velocity().x > 1.0f, c.slides);
+        EXPECT_EQ(riseAfterLow > 0.3f, c.bounces) << riseAfterLow;
+    }
+}
+
+TEST(Dynamics, TriggerCarriedByABodyFollowsIt) {
+    World world;
+    GameObject* zone = Box(world, "zone", {0, -3, 0}, {4, 1, 4});
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    GameObject* body = Ball(world, "body", {0, 2, 0}, 0.2f, 1.0f);
+    GameObject* sensor = world.CreateObject("sensor", &body->transform());
+    auto* sc = sensor->AddComponent<SphereCollider>();
+    sc->SetRadius(0.5f);
+    sc->SetTrigger(true);
+    EXPECT_EQ(sc->attachedRigidbody(), body->GetComponent<Rigidbody>());
+    auto* rec = body->AddComponent<Recorder>();
+    for (int i = 0; i < 60; ++i) world.Step(kDt);
+    EXPECT_LT(body->transform().position().y, -4.0f);
+    EXPECT_GE(rec->Count("trigger-enter:zone"), 1);
+    // Sensor and body do not trigger each other.
+    EXPECT_EQ(rec->Count("trigger-enter:sensor"), 0);
+    EXPECT_EQ(rec->Count("trigger-enter:body"), 0);
+    EXPECT_LT(sc->bounds().max.y, -3.0f);
 }
 
 }  // namespace
