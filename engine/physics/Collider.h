@@ -4,15 +4,14 @@
 // transform writes, which teleport it). Shape edits apply before the next
 // query or fixed step.
 #include "engine/core/Component.h"
+#include "engine/core/Mesh.h"
 #include "engine/core/Types.h"
 
 #include <memory>
 
 namespace eng {
 
-class Mesh;
 class Rigidbody;
-struct Bounds3;
 template <class T> class TypeRegistrar;
 
 namespace detail {

@@ -55,7 +55,6 @@ struct PhysBody {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionObject> object;
     std::uint64_t stamp = 0;        // pose stamp after the last sync or write-back
-    std::uint32_t layerBits = 0;    // union of the parts' layers
     bool dirty = true;
     bool inWorld = false;
 

@@ -289,11 +289,9 @@ struct PhysicsWorld::Impl {
         RemoveFromWorld(b);
         b.object.reset();
         b.compound.reset();
-        b.layerBits = 0;
         for (Part& p : b.parts) {
             p.scale = p.collider->transform().lossyScale();
             detail::BuildPartShape(p, *p.collider, p.scale, b.isRigid, world);
-            b.layerBits |= LayerBit(*p.collider);
         }
         const Collider* first = b.parts.empty() ? nullptr : b.parts[0].collider;
         if (b.isRigid) {
@@ -566,7 +564,8 @@ struct PhysicsWorld::Impl {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             auto* b = static_cast<const PhysBody*>(o->getUserPointer());
-            if (!b || !(b->layerBits & mask) || b->dirty || !b->object) return true;
+            // Layers are read per part: objects may change layer at any time.
+            if (!b || b->dirty || !b->object) return true;
             for (int i = 0; i < static_cast<int>(b->parts.size()); ++i) TestPart(*b, i);
             return true;
         }
@@ -613,8 +612,7 @@ struct PhysicsWorld::Impl {
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            auto* b = static_cast<PhysBody*>(o->getUserPointer());
-            return b && (b->layerBits & mask);
+            return o->getUserPointer() != nullptr;
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                  const btCollisionObjectWrapper* w1, int, int index1) override {

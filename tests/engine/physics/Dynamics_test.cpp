@@ -94,7 +94,7 @@ TEST(Dynamics, GravityAndDragFollowTheFixedRules) {
     rb->SetDrag(0.5f);
     for (int i = 0; i < 10; ++i) world.Step(kDt);
     EXPECT_NEAR(rb->velocity().x, 10.0f / std::pow(1.0f + 0.5f * kDt, 10.0f), 1e-4f);
-    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);  // gravity switched off keeps the old vertical speed at 0 after drag
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);  // no gravity: nothing pulls it down
 }
 
 TEST(Dynamics, ConstraintsFreezeAxes) {
@@ -386,6 +386,28 @@ TEST(Dynamics, TriggerCarriedByABodyFollowsIt) {
     EXPECT_EQ(rec->Count("trigger-enter:sensor"), 0);
     EXPECT_EQ(rec->Count("trigger-enter:body"), 0);
     EXPECT_LT(sc->bounds().max.y, -3.0f);
+}
+
+TEST(Dynamics, ABodyWithoutCollidersStillFalls) {
+    World world;
+    GameObject* go = world.CreateObject("lonely");
+    auto* rb = go->AddComponent<Rigidbody>();
+    for (int i = 0; i < 10; ++i) world.Step(kDt);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * kDt * 10, 1e-4f);
+    EXPECT_LT(go->transform().position().y, -0.1f);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), &hit, 20.0f));
+}
+
+TEST(Dynamics, LayerChangesApplyToTheNextQuery) {
+    World world;
+    GameObject* wall = Box(world, "wall", {0, 0, 3}, {2, 2, 0.2f}, Layers::kIgnoreRaycast);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), &hit, 10.0f));
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 3), 0.5f, LayerMask::GetMask("Water")).size(), 0u);
+    wall->SetLayer(Layers::kWater);
+    EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), &hit, 10.0f));
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 3), 0.5f, LayerMask::GetMask("Water")).size(), 1u);
 }
 
 }  // namespace
