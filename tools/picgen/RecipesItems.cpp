@@ -1,6 +1,7 @@
 // Weapon cards of the shop and the store's gold and gem packs.
 #include "Picture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace picgen {
@@ -57,7 +58,7 @@ Picture Gems(eng::FontAtlas* f, int i) {
     for (int k = 0; k < count; ++k) {
         const float cx = 64 + ((k * 37) % 70) - 35.0f;
         const float cy = 84 - (k / 3) * 14.0f + (k % 2) * 8;
-        const float s = 0.5f + 0.05f * static_cast<float>(count - k);
+        const float s = std::max(0.45f, 1.1f - 0.08f * static_cast<float>(count)) + 0.03f * static_cast<float>(count - k);
         auto P = [&](float x, float y) { return Vec2(cx + (x - 32) * s, cy + (y - 32) * s); };
         p.Fill(Polygon({P(16, 8), P(48, 8), P(60, 24), P(32, 58), P(4, 24)}), kGem);
         p.Fill(Polygon({P(16, 8), P(48, 8), P(40, 24), P(24, 24)}), Color(0.85f, 1, 1, 1));

@@ -143,12 +143,12 @@ Picture RewardFrame(eng::FontAtlas* f, int i) {
     Picture p(128, 128, f);
     const float t = static_cast<float>(i) / 18.0f;
     const float r = 12 + 50 * t;
-    p.Fill(Circle(p.centre(), r), Color(1, 0.95f, 0.6f, 0.9f * (1 - t)));
-    p.Fill(Ring(p.centre(), std::min(63.0f, r + 6), 6), Color(1, 0.8f, 0.2f, 1 - t * 0.8f));
+    p.Fill(Circle(p.centre(), r), Color(1, 0.95f, 0.6f, 0.9f * (1 - 0.85f * t)));
+    p.Fill(Ring(p.centre(), std::min(63.0f, r + 6), 6), Color(1, 0.8f, 0.2f, 1 - t * 0.7f));
     for (int k = 0; k < 8; ++k) {
         const float a = glm::radians(45.0f * k + 20 * t);
         const Vec2 d(std::sin(a), -std::cos(a));
-        p.Fill(Segment(p.centre() + d * (r * 0.6f), p.centre() + d * std::min(62.0f, r + 14), 4), Color(1, 1, 0.8f, 1 - t));
+        p.Fill(Segment(p.centre() + d * (r * 0.6f), p.centre() + d * std::min(62.0f, r + 14), 4), Color(1, 1, 0.8f, 1 - 0.8f * t));
     }
     return p;
 }
