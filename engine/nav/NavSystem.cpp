@@ -222,6 +222,14 @@ void NavMeshWorld::OnSceneLoaded(Scene& scene) {
     const bool hasSettings = settings && settings->is_object() && settings->contains("navigation");
     if (hasSettings) m_settings = NavMeshBuildSettings::FromJson((*settings)["navigation"]);
     if (hasSettings || m_world.FindObjectOfType<NavMeshSource>()) Build(m_settings);
+    else Clear();  // the scenes that had navigation are gone
+}
+
+void NavMeshWorld::Clear() {
+    for (NavMeshAgent* a : m->agents) m->Unplace(*a);
+    m->crowd.reset();
+    m->query.reset();
+    m->mesh.reset();
 }
 
 NavGeometry NavMeshWorld::CollectGeometry() const {
@@ -248,10 +256,7 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& settings) { return Build(Co
 
 bool NavMeshWorld::Build(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
     m_settings = settings;
-    for (NavMeshAgent* a : m->agents) m->Unplace(*a);
-    m->crowd.reset();
-    m->query.reset();
-    m->mesh.reset();
+    Clear();
     std::string error;
     m->mesh = BuildNavMesh(geometry, settings, &error);
     if (!m->mesh) {

@@ -31,6 +31,8 @@ public:
     bool Build() { return Build(m_settings); }
     bool Build(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
     bool hasNavMesh() const;
+    // Drops the mesh; agents wait off-mesh until the next build.
+    void Clear();
     const NavMeshBuildSettings& settings() const { return m_settings; }
     NavGeometry CollectGeometry() const;
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace eng;
 
 namespace {
@@ -41,6 +43,33 @@ TEST(DemoScene, BoxFallsAndAgentWalksToTheGoal) {
     EXPECT_LT(glm::length(rb->velocity()), 0.05f);
     const Vec3 goal = world.Find("Goal")->transform().position();
     EXPECT_LT(glm::length(walker->transform().position() - goal), 0.15f);
+}
+
+}  // namespace
+
+namespace {
+
+// Each scene load rebuilds the mesh from what is loaded; a scene without
+// navigation leaves none behind.
+TEST(SceneNavigation, MeshFollowsTheLoadedScenes) {
+    WorldOptions o;
+    o.dataDir = std::string(MURK_NAV_TEST_DATA);
+    World world(o);
+    ASSERT_TRUE(world.scenes().LoadScene("NavFloor"));
+    NavMeshWorld& nav = world.Service<NavMeshWorld>();
+    ASSERT_TRUE(nav.hasNavMesh());
+    EXPECT_NEAR(nav.settings().agentRadius, 0.25f, 1e-6f);
+    auto* runner = world.Find("Runner")->GetComponent<NavMeshAgent>();
+    ASSERT_TRUE(runner->isOnNavMesh());
+    ASSERT_TRUE(runner->SetDestination({3, 0, 0}));
+    for (int i = 0; i < 60; ++i) world.Step(0.05f);
+    EXPECT_NEAR(world.Find("Runner")->transform().position().x, 3.0f, 0.1f);
+    ASSERT_TRUE(world.scenes().LoadScene("Plain"));
+    EXPECT_FALSE(nav.hasNavMesh());
+    EXPECT_EQ(nav.agentCount(), 0);
+    ASSERT_TRUE(world.scenes().LoadScene("NavFloor"));
+    EXPECT_TRUE(nav.hasNavMesh());
+    EXPECT_EQ(nav.agentCount(), 1);
 }
 
 }  // namespace
