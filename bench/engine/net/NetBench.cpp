@@ -3,7 +3,8 @@
 //    ping-pong of the same size through an echo host (ratio);
 //  - one server carrying 50 rooms x 8 players, each sending 20 state updates
 //    a second: server CPU and delivery latency percentiles.
-// MURK_NET_LOAD_SECONDS sets the load run's length (default 10).
+// MURK_NET_LOAD_SECONDS sets the load run's length (default 10),
+// MURK_NET_LOAD_THREADS the client threads (default 4; 400 players must split evenly).
 #include "engine/net/Transport.h"
 #include "engine/net/Wire.h"
 #include "engine/net/server/RoomServer.h"
@@ -163,9 +164,12 @@ void BM_RelayedCallVsRawPingPong(benchmark::State& state) {
 BENCHMARK(BM_RelayedCallVsRawPingPong)->Arg(16)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ServerLoad50Rooms8Players(benchmark::State& state) {
-    constexpr int kRooms = 50, kPlayers = 8, kRate = 20, kThreads = 10;
+    constexpr int kRooms = 50, kPlayers = 8, kRate = 20;
     const char* env = std::getenv("MURK_NET_LOAD_SECONDS");
     const double seconds = env ? std::max(1.0, std::atof(env)) : 10.0;
+    // Client threads driving the 400 players (each polls its share in turn).
+    const char* envThreads = std::getenv("MURK_NET_LOAD_THREADS");
+    const int kThreads = std::clamp(envThreads ? std::atoi(envThreads) : 4, 1, 50);
 
     for (auto _ : state) {
         ServerConfig cfg = BenchConfig();
@@ -207,7 +211,7 @@ void BM_ServerLoad50Rooms8Players(benchmark::State& state) {
         std::vector<double> latencies;
         std::atomic<std::uint64_t> sent{0};
         std::vector<std::thread> workers;
-        const std::size_t per = clients.size() / kThreads;
+        const std::size_t per = clients.size() / static_cast<std::size_t>(kThreads);
         for (int w = 0; w < kThreads; ++w) {
             workers.emplace_back([&, w] {
                 std::vector<double> mine;
