@@ -1,8 +1,20 @@
 #include "engine/text/TextSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace eng {
+
+TextSystem::TextSystem(World& world) {
+    std::ifstream in(world.dataDir() + "/config/game.json");
+    if (!in) return;
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_object() && j.contains("font") && j["font"].is_string()) m_setting = j["font"].get<std::string>();
+}
 
 void TextSystem::SetFontFile(std::string path) {
     m_setting = std::move(path);

@@ -1,5 +1,6 @@
 #pragma once
-// The world's text service: the font found at run time and its atlas.
+// The world's text service: the font found at run time (the "font"
+// setting, then $MURKVALE_FONT, then the system's font) and its atlas.
 // Without a font, measurement falls back to fixed proportions and nothing is
 // drawn (one log line says so).
 #include "engine/text/FontAtlas.h"
@@ -16,7 +17,8 @@ class World;
 class TextSystem {
 public:
     TextSystem() = default;
-    explicit TextSystem(World&) {}
+    // Takes the "font" setting of <data>/config/game.json when present.
+    explicit TextSystem(World& world);
 
     // A font file to prefer over $MURKVALE_FONT and the system font.
     void SetFontFile(std::string path);

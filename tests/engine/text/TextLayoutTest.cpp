@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -150,6 +152,25 @@ TEST(TextFallback, MeasuresWithoutAFont) {
     EXPECT_GT(latin.x, 0);
     EXPECT_GT(hangul.x, latin.x);
     EXPECT_EQ(eng::MeasureText(nullptr, "", st), Vec2(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontFile, SettingThenEnvironmentThenSystemFont) {
+    const std::string system = eng::FindFontFile();
+    if (system.empty()) GTEST_SKIP() << "no font installed";
+    const std::string copy = std::string(MURK_BINARY_DIR) + "/font-setting-test.ttc";
+    std::filesystem::copy_file(system, copy, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(eng::FindFontFile(copy), copy);
+    EXPECT_EQ(eng::FindFontFile("/no/such/font.ttf"), system);  // a missing setting falls through
+    setenv("MURKVALE_FONT", copy.c_str(), 1);
+    EXPECT_EQ(eng::FindFontFile(), copy);
+    setenv("MURKVALE_FONT", "/no/such/font.ttf", 1);
+    EXPECT_EQ(eng::FindFontFile(), system);
+    unsetenv("MURKVALE_FONT");
+    std::filesystem::remove(copy);
 }
 
 }  // namespace

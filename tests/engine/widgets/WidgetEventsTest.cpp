@@ -126,6 +126,18 @@ TEST_F(SceneWidgetTest, SceneBoundClicksCallRegisteredOperationsWithTheirArgumen
     EXPECT_EQ(s->stage, 3);
 }
 
+TEST_F(SceneWidgetTest, CopiesOfAButtonKeepTheirBoundHandlers) {
+    LoadLobby();
+    world.Step(0.02f);
+    auto* s = WidgetProbe::Find(world, "Canvas/Scripts")->GetComponent<StageSelect>();
+    eng::GameObject* original = WidgetProbe::Find(world, "Canvas/Stage3");
+    eng::GameObject* copy = world.Instantiate(*original, &original->transform().parent()->transform());
+    ASSERT_NE(copy, nullptr);
+    copy->SetName("Stage3Copy");
+    EXPECT_TRUE(WidgetProbe::Press(world, "Canvas/Stage3Copy"));
+    EXPECT_EQ(s->stage, 3);
+}
+
 TEST_F(SceneWidgetTest, SliderSetWithoutNotifyRunsNoHandler) {
     LoadLobby();
     world.Step(0.02f);
@@ -249,7 +261,7 @@ TEST_F(WidgetTest, ToggleClickAndSetWithoutNotify) {
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
 }
 
-TEST_F(WidgetTest, TextAndCopiesKeepTheirHandlers) {
+TEST_F(WidgetTest, TextReadsBackAndDraws) {
     eng::GameObject* canvas = MakeCanvas();
     eng::GameObject* label = Widget(canvas, "Title", {0, 1}, {0, 1}, {0, 0}, {400, 40}, {0, 1});
     auto* text = label->AddComponent<eng::Text>();
