@@ -88,7 +88,7 @@ protected:
 class UnderwaterFilter : public ScreenFilter {
 public:
     Color tint{0.1f, 0.45f, 0.55f, 1};
-    float strength = 0.6f;
+    float strength = 0.7f;
     float wave = 0.006f;
     float speed = 1.5f;
 protected:

@@ -657,6 +657,9 @@ bool GlBackend::ReadPixels(RenderTexture* src, Texture2D& out) {
     out.height = t.h;
     out.rgba.assign(static_cast<std::size_t>(t.w) * t.h * 4, 0);
     std::vector<std::uint8_t> raw(out.rgba.size());
+    // Wait for every queued draw: the software rasterizer's threads may
+    // still be writing the image otherwise.
+    glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

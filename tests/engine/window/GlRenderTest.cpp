@@ -1,0 +1,181 @@
+// Rendered pixels in an offscreen GL context: a lit box and a line land where
+// the camera says, render textures feed later cameras, image hooks reach the
+// screen, the canvas draws on top, screenshots and shader failures.
+#include "GlFixture.h"
+
+#include "engine/render/Canvas2D.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenFilters.h"
+#include "engine/render/gl/GlBackend.h"
+
+#include <cstdio>
+
+namespace {
+
+using gltest::GlWorld;
+using gltest::Rgb;
+
+std::shared_ptr<eng::Material> Mat(const char* shader, eng::Color c, const char* name = "m") {
+    auto m = std::make_shared<eng::Material>(eng::Shader::Find(shader), name);
+    m->SetColor(c);
+    return m;
+}
+
+class GlRender : public GlWorld {};
+
+TEST_F(GlRender, LitBoxAndLineShowTheirColoursWhereTheyAre) {
+    auto* cam = MakeCamera({0, 0, -5});
+    eng::RenderSettings::Of(*world).ambientLight = eng::Color(0.1f, 0.1f, 0.1f, 1);
+    auto* sun = world->CreateObject("Sun");
+    sun->transform().SetEulerAngles({0, 0, 0});   // shines along +Z, onto the face the camera sees
+    sun->AddComponent<eng::Light>()->type = eng::LightType::Directional;
+    auto* box = world->CreatePrimitive("Cube", "Box");
+    box->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(Mat("Standard", eng::Color(1, 0, 0, 1)));
+    auto* lineGo = world->CreateObject("Line");
+    auto* line = lineGo->AddComponent<eng::LineRenderer>();
+    line->SetPositions({{-2, -1.5f, 0}, {2, -1.5f, 0}});
+    line->SetWidth(0.3f, 0.3f);
+    line->SetSharedMaterial(Mat("Unlit/Color", eng::Color(0, 1, 0, 1)));
+
+    const auto img = Frame();
+    const eng::Vec3 c = cam->WorldToScreenPoint({0, 0, -0.5f});
+    const Rgb centre = At(img, static_cast<int>(c.x), static_cast<int>(c.y));
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 40);
+    EXPECT_LT(centre.b, 40);
+    const eng::Vec3 l = cam->WorldToScreenPoint({1.5f, -1.5f, 0});
+    const Rgb onLine = At(img, static_cast<int>(l.x), static_cast<int>(l.y));
+    EXPECT_GT(onLine.g, 200);
+    EXPECT_LT(onLine.r, 40);
+    const Rgb corner = At(img, 2, H - 3);
+    EXPECT_LT(corner.r + corner.g + corner.b, 10) << "background keeps the clear colour";
+
+    // Unlit the face reads only the ambient: the light makes the difference.
+    sun->SetActive(false);
+    const auto dark = Frame();
+    EXPECT_LT(At(dark, static_cast<int>(c.x), static_cast<int>(c.y)).r, 60);
+}
+
+TEST_F(GlRender, RenderTextureFeedsALaterCameraAndImageHooksReachTheScreen) {
+    // Camera "Feed" draws a yellow quad into a texture; the main camera shows
+    // that texture on a quad, and its image hook turns the result grey.
+    auto rt = std::make_shared<eng::RenderTexture>(64, 64);
+    auto* feed = MakeCamera({0, 0, -2}, eng::Color(0, 0, 1, 1), "Feed");
+    feed->gameObject().SetTag("Untagged");
+    feed->targetTexture = rt;
+    feed->depth = 5;   // renders after the main camera: the screen shows last frame's texture
+    feed->cullingMask = 1 << 8;
+    auto* yellow = world->CreatePrimitive("Quad", "Yellow");
+    yellow->SetLayer(8);
+    yellow->transform().SetLocalScale({0.5f, 0.5f, 1});
+    yellow->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(Mat("Unlit/Color", eng::Color(1, 1, 0, 1)));
+
+    auto* cam = MakeCamera({0, 0, -1});
+    cam->cullingMask = 1;
+    auto* screen = world->CreatePrimitive("Quad", "Screen");
+    screen->transform().SetLocalScale({4, 4, 1});
+    auto shown = Mat("Unlit/Texture", eng::Color::White());
+    shown->SetTexture("_MainTex", rt);
+    screen->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(shown);
+
+    Frame();
+    const auto img = Frame();
+    const Rgb mid = At(img, W / 2, H / 2);
+    EXPECT_GT(mid.r, 200);
+    EXPECT_GT(mid.g, 200);
+    EXPECT_LT(mid.b, 40);
+    const Rgb edge = At(img, 3, H / 2);
+    EXPECT_GT(edge.b, 200) << "the feed camera's blue clear colour";
+
+    cam->gameObject().AddComponent<eng::GreyscaleFilter>();
+    Frame();
+    const Rgb grey = At(Frame(), W / 2, H / 2);
+    EXPECT_NEAR(grey.r, grey.b, 3);
+    EXPECT_NEAR(grey.g, grey.b, 3);
+    EXPECT_GT(grey.r, 150);
+}
+
+TEST_F(GlRender, LaterCameraDrawsOverEarlierOneInDepthOrder) {
+    auto* back = MakeCamera({0, 0, -5}, eng::Color(1, 0, 0, 1), "Back");
+    back->depth = 0;
+    auto* front = MakeCamera({0, 0, -5}, eng::Color(0, 0, 1, 1), "Front");
+    front->depth = 1;
+    front->rect = {0.5f, 0, 0.5f, 1};
+    const auto img = Frame();
+    EXPECT_GT(At(img, 10, H / 2).r, 200);
+    EXPECT_GT(At(img, W - 10, H / 2).b, 200);
+    front->depth = -1;   // now the full-screen red camera covers it
+    EXPECT_GT(At(Frame(), W - 10, H / 2).r, 200);
+}
+
+TEST_F(GlRender, CanvasDrawsOnTopInGuiPixels) {
+    MakeCamera({0, 0, -5}, eng::Color(0, 0, 0, 1));
+    struct Gui : eng::Component {
+        void OnGui() override {
+            const eng::Color c(1, 1, 1, 1);
+            std::vector<eng::Vertex2D> quad = {{{0, 0}, {0, 0}, c}, {{20, 0}, {1, 0}, c}, {{20, 20}, {1, 1}, c},
+                                               {{0, 0}, {0, 0}, c}, {{20, 20}, {1, 1}, c}, {{0, 20}, {0, 1}, c}};
+            world().Service<eng::Canvas2D>().Draw(nullptr, quad);
+        }
+    };
+    world->CreateObject("Hud")->AddComponent<Gui>();
+    Frame();
+    const auto img = Frame();
+    EXPECT_GT(At(img, 5, H - 5).r, 250) << "GUI y runs down from the top";
+    EXPECT_LT(At(img, 5, 5).r, 10);
+}
+
+TEST_F(GlRender, SkyboxMaterialPaintsSkyAboveAndGroundBelow) {
+    auto* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = eng::CameraClear::Skybox;
+    auto sky = std::make_shared<eng::Material>(eng::Shader::Find("Skybox/Procedural"), "Sky");
+    sky->SetColor("_SkyTint", eng::Color(0, 0, 1, 1));
+    sky->SetColor("_HorizonColor", eng::Color(1, 1, 1, 1));
+    sky->SetColor("_GroundColor", eng::Color(0, 1, 0, 1));
+    eng::RenderSettings::Of(*world).skybox = sky;
+    cam->transform().SetEulerAngles({0, 0, 0});
+    cam->fieldOfView = 90;
+    const auto img = Frame();
+    const Rgb top = At(img, W / 2, H - 2), bottom = At(img, W / 2, 1);
+    EXPECT_GT(top.b, top.g);
+    EXPECT_GT(bottom.g, bottom.b);
+}
+
+TEST_F(GlRender, ScreenshotWritesThePng) {
+    MakeCamera({0, 0, -5}, eng::Color(0, 1, 0, 1));
+    Frame();
+    const std::string path = std::string(MURK_BINARY_DIR) + "/gl_screenshot_test.png";
+    ASSERT_TRUE(window->Screenshot(path));
+    eng::Texture2D back;
+    std::string err;
+    ASSERT_TRUE(eng::DecodeImage(path, back, &err)) << err;
+    EXPECT_EQ(back.width, W);
+    EXPECT_EQ(back.height, H);
+    EXPECT_GT(back.GetPixel(W / 2, H / 2).g, 0.9f);
+    std::remove(path.c_str());
+}
+
+TEST_F(GlRender, BrokenShaderLogsAndFallsBackToUnlit) {
+    auto& gl = window->backend();
+    const unsigned p = gl.BuildProgram("Custom/Broken", "#version 330 core\nvoid main() { gl_Position = vec4(0); }\n",
+                                       "#version 330 core\nthis is not glsl\n");
+    EXPECT_EQ(p, gl.unlitProgram());
+    EXPECT_NE(p, 0u);
+    EXPECT_TRUE(world->log().Contains("Custom/Broken"));
+    EXPECT_TRUE(world->log().Contains("failed to build"));
+}
+
+TEST_F(GlRender, ResolutionRequestSetsTheRenderSize) {
+    MakeCamera({0, 0, -5}, eng::Color(0, 0, 1, 1));
+    world->Service<eng::Screen>().SetResolution(80, 60, true);
+    const auto img = Frame();
+    EXPECT_EQ(img.width, 80);
+    EXPECT_EQ(img.height, 60);
+    EXPECT_EQ(window->drawableWidth(), W) << "the window keeps its size: no desktop mode switch";
+}
+
+}  // namespace
