@@ -131,6 +131,7 @@ void Network::Disconnect() {
 }
 
 void Network::HandleDisconnect(bool timedOut) {
+    if (!m_transport && m_state == NetState::Disconnected) return;  // already handled (refused)
     const bool wasConnected = connected();
     m_transport.reset();
     ResetRoom(true);

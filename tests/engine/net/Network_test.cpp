@@ -317,7 +317,11 @@ TEST_F(NetTest, SyncedSceneLoadHoldsTheQueueUntilTheNewSceneHasStarted) {
     EXPECT_TRUE(a.net->messageQueueRunning());
     ASSERT_TRUE(a.net->FindView(5)->Call("OnPlayTimeRPC", NetTarget::Others, 300));
     a.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // Wait (bounded) until the server has passed the call on; the scene entry went before it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (server->stats().relayedCalls < 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
 
     // b hears "curScn" and the call in one frame: it loads, and holds the call.
     b.Step();

@@ -144,7 +144,8 @@ TEST_F(ServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner) {
     a->Send(msg::LeaveRoom{});
     ASSERT_TRUE(a->Wait<msg::LeftRoom>());
     ASSERT_EQ(c->Join("r"), 3);
-    c->Settle(150ms);
+    ASSERT_TRUE(c->Until([&] { return c->Count<msg::Instantiate>() >= 1; }));
+    c->Settle(50ms);
     ASSERT_EQ(c->Count<msg::Instantiate>(), 1);
     EXPECT_EQ(std::get<msg::Instantiate>(c->inbox().front()).info.owner, 2);
 }
@@ -235,9 +236,11 @@ TEST_F(ServerTest, CallTargetsReachTheRightPlayers) {
 
     b->Send(msg::Call{0, 2001, NetTarget::All, "All", {}});  // the sender ran it itself
     b->Send(msg::Call{0, 2001, NetTarget::Master, "ToMaster", {}});
-    a->Settle(100ms);
-    b->Settle(10ms);
-    c->Settle(10ms);
+    ASSERT_TRUE(a->Until([&] { return a->Count<msg::Call>() >= 2; }));
+    ASSERT_TRUE(c->Until([&] { return c->Count<msg::Call>() >= 1; }));
+    a->Settle(50ms);
+    b->Settle(50ms);
+    c->Settle(50ms);
     EXPECT_EQ(a->Count<msg::Call>(), 2);
     EXPECT_EQ(b->Count<msg::Call>(), 0);
     EXPECT_EQ(c->Count<msg::Call>(), 1);
