@@ -1,0 +1,61 @@
+#include "game/core/GameConfig.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+GameConfig::GameConfig(eng::World& world) : GameConfig(Load(world.dataDir() + "/config/game.json")) {}
+
+bool GameConfig::IsFourDigits(const std::string& text) {
+    if (text.size() != 4) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool GameConfig::IsDottedIPv4(const std::string& text) {
+    std::istringstream in(text);
+    std::string part;
+    int parts = 0;
+    while (std::getline(in, part, '.')) {
+        if (part.empty() || part.size() > 3) return false;
+        for (char c : part)
+            if (c < '0' || c > '9') return false;
+        if (std::stoi(part) > 255) return false;
+        ++parts;
+    }
+    return parts == 4 && text.back() != '.';
+}
+
+GameConfig GameConfig::Load(const std::string& configFile) {
+    GameConfig config;
+    std::ifstream file(configFile);
+    if (file) {
+        const auto json = nlohmann::json::parse(file, nullptr, false);
+        if (json.is_object()) {
+            if (auto it = json.find("serverIP"); it != json.end() && it->is_string()) config.serverIP = *it;
+            if (auto it = json.find("userPassword"); it != json.end() && it->is_string())
+                config.userPassword = *it;
+        } else {
+            eng::LogWarning("game settings: " + configFile + " is not a JSON object");
+        }
+    } else {
+        eng::LogWarning("game settings: cannot read " + configFile);
+    }
+    if (const char* env = std::getenv("MURKVALE_GAME_SERVER_IP")) config.serverIP = env;
+    if (const char* env = std::getenv("MURKVALE_GAME_USER_PASSWORD")) config.userPassword = env;
+    if (!config.serverIP.empty() && !IsDottedIPv4(config.serverIP)) {
+        eng::LogWarning("game settings: serverIP is not dotted IPv4 text; ignored");
+        config.serverIP.clear();
+    }
+    if (!config.userPassword.empty() && !IsFourDigits(config.userPassword)) {
+        eng::LogWarning("game settings: userPassword is not four decimal digits; ignored");
+        config.userPassword.clear();
+    }
+    return config;
+}

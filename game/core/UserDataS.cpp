@@ -1,0 +1,358 @@
+#include "game/core/UserDataS.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/GameData.h"
+#include "game/core/UserManager.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kDayValues = 6;
+constexpr int kDayStates = 6;
+constexpr int kTotalValues = 6;
+constexpr int kTotalStates = 30;
+constexpr int kMissionModes = 3;
+
+template <class Map>
+auto* Find(Map& map, int key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+bool InList(const std::vector<int>& list, int i) { return i >= 0 && i < static_cast<int>(list.size()); }
+
+}  // namespace
+
+UserDataS::UserDataS(eng::World& world) : m_world(&world) { initialize(); }
+
+void UserDataS::initialize() {
+    for (auto type : {GOLD, GEM, PROCESS, COUNTRY}) AddProperty(type, 0, "");
+    const char* names[] = {"ATTSPD", "DAMAGE", "ACCURAC", "DETECT", "TRPM", "MOVESPD", "DEFENCE", "TURNSPD"};
+    for (int i = 0; i < static_cast<int>(CHARSTATE::MAX); ++i) AddCharState(static_cast<CHARSTATE>(i), 100, names[i]);
+}
+
+void UserDataS::AddProperty(USERPROPERTY type, int state, std::string name) {
+    mListProperty.push_back({type, state, std::move(name)});
+}
+
+void UserDataS::AddCharState(CHARSTATE type, int state, std::string name) {
+    mListState.push_back({type, state, std::move(name)});
+}
+
+void UserDataS::SetPropertyByIndex(int type, int state) {
+    if (type >= 0 && type < static_cast<int>(mListProperty.size())) mListProperty[type].state = state;
+}
+
+int UserDataS::GetPropertyByIndex(int type) const {
+    if (type < 0 || type >= static_cast<int>(mListProperty.size())) return 0;
+    return mListProperty[type].state;
+}
+
+UserDataS::StateNode* UserDataS::GetStateByIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(mListState.size())) return nullptr;
+    return &mListState[index];
+}
+
+int UserDataS::GetStateValueByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(mListState.size())) return 0;
+    return mListState[index].state;
+}
+
+float UserDataS::GetStateRatioByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(mListState.size())) return 1.0f;
+    return static_cast<float>(mListState[index].state) / 100.0f;
+}
+
+void UserDataS::Clear() {
+    mListChar.clear();
+    mListItem.clear();
+}
+
+int UserDataS::CharInPlay() const { return m_world->Service<UserManager>().GetType(); }
+
+// ---- characters ------------------------------------------------------------
+
+void UserDataS::AddChar(int index, int exp, int stage, int win, int lose, int draw, int kill, int death, int head,
+                        int survive) {
+    auto [it, added] = mListChar.try_emplace(index);
+    CharNode& c = it->second;
+    c.index = index;
+    c.exp = exp;
+    c.stage = stage;
+    c.win = win;
+    c.lose = lose;
+    c.draw = draw;
+    c.kill = kill;
+    c.death = death;
+    c.head = head;
+    c.survive = survive;
+    if (!added) return;
+    for (auto slot : {PRIMARY, SECONDARY, GRENADE}) c.mListSlot[slot] = ItemSlotNode{slot, 0};
+    c.mListMission[MissionTypes::DAY] = MissionEntity{std::vector<int>(kDayValues, 0), std::vector<int>(kDayStates, 0)};
+    c.mListMission[MissionTypes::TOTAL] =
+        MissionEntity{std::vector<int>(kTotalValues, 0), std::vector<int>(kTotalStates, 0)};
+    for (int m = 0; m < kMissionModes; ++m) c.mListMissionMode[m] = 0;
+}
+
+UserDataS::CharNode* UserDataS::GetCharByIndex(int index) { return Find(mListChar, index); }
+const UserDataS::CharNode* UserDataS::GetCharByIndex(int index) const { return Find(mListChar, index); }
+
+int UserDataS::GetCharExpByIndex(int index) const {
+    const CharNode* c = GetCharByIndex(index);
+    return c ? c->exp : 0;
+}
+
+void UserDataS::AddExp(int index, int exp) {
+    CharNode* c = GetCharByIndex(index);
+    if (!c) return;
+    const int maxExp = m_world->Service<GameData>().GetMaxExp();
+    // Summed in 64 bits so that a huge grant cannot wrap below the cap.
+    const long long sum = static_cast<long long>(c->exp) + exp;
+    c->exp = sum > maxExp ? maxExp : static_cast<int>(std::max<long long>(sum, std::numeric_limits<int>::min()));
+}
+
+void UserDataS::SetCharStageByIndex(int index, int stage) {
+    if (CharNode* c = GetCharByIndex(index)) c->stage = stage;
+}
+
+int UserDataS::GetCharStageByIndex(int index) const {
+    const CharNode* c = GetCharByIndex(index);
+    return c ? c->stage : 0;
+}
+
+int UserDataS::GetCharThemaByIndex(int index, int nStage) const {
+    if (!GetCharByIndex(index)) return 0;
+    if (nStage <= 10) return 1;
+    if (nStage <= 20) return 2;
+    if (nStage <= 30) return 3;
+    return 4;
+}
+
+std::string UserDataS::GetCharStageByName(int index) const {
+    const CharNode* c = GetCharByIndex(index);
+    if (!c) return "KX_01_G";
+    const std::string name = "KX_0" + std::to_string(GetCharThemaByIndex(index, c->stage)) + "_G";
+    eng::Log("strStageName = " + name);
+    return name;
+}
+
+int UserDataS::GetUserLevel() const { return GetUserLevelByIndex(CharInPlay()); }
+
+int UserDataS::GetUserLevelByIndex(int index) const {
+    return m_world->Service<GameData>().GetLevelByExp(GetCharExpByIndex(index));
+}
+
+// ---- weapons and slots -------------------------------------------------------
+
+void UserDataS::AddCharWeapon(int index, int type, int state, std::vector<int> itemlevel, int slot, int time) {
+    CharNode* c = GetCharByIndex(index);
+    if (!c) return;
+    ItemNode& w = c->mListWeapon[type];
+    w.index = type;  // the record's id is the weapon id it is filed under
+    w.state = state;
+    w.itemlevel = std::move(itemlevel);
+    w.slot = slot;
+    w.remaintime = static_cast<double>(time);
+}
+
+std::map<int, UserDataS::ItemNode>* UserDataS::GetWeaponList(int index) {
+    CharNode* c = GetCharByIndex(index);
+    return c ? &c->mListWeapon : nullptr;
+}
+
+int UserDataS::GetWeaponCount(int index) const {
+    const CharNode* c = GetCharByIndex(index);
+    return c ? static_cast<int>(c->mListWeapon.size()) : 0;
+}
+
+UserDataS::ItemNode* UserDataS::GetWeaponByIndex(int index, int slot) {
+    CharNode* c = GetCharByIndex(index);
+    return c ? Find(c->mListWeapon, slot) : nullptr;
+}
+
+int UserDataS::GetWeaponStateByIndex(int index, int slot) const {
+    const CharNode* c = GetCharByIndex(index);
+    if (!c) return 0;
+    const ItemNode* w = Find(c->mListWeapon, slot);
+    return w ? w->state : 0;
+}
+
+UserDataS::ItemSlotNode* UserDataS::GetItemSlotByIndex(int index, int slot) {
+    CharNode* c = GetCharByIndex(index);
+    return c ? Find(c->mListSlot, slot) : nullptr;
+}
+
+float UserDataS::GetItemPlusValue(int index, int type) const {
+    const CharNode* c = GetCharByIndex(CharInPlay());
+    if (!c) return 0.0f;
+    const ItemNode* w = Find(c->mListWeapon, index);
+    if (!w || !InList(w->itemlevel, type)) return 0.0f;
+    return 0.5f * static_cast<float>(w->itemlevel[type]);
+}
+
+int UserDataS::GetNextExpItem() const {
+    auto& data = m_world->Service<GameData>();
+    int bar = 0;
+    if (const CharNode* c = GetCharByIndex(CharInPlay())) {
+        for (int slot : {PRIMARY, SECONDARY}) {
+            const ItemSlotNode* s = Find(c->mListSlot, slot);
+            if (!s) continue;
+            if (const auto* row = data.GetItemByIndex(s->index)) bar = std::max(bar, row->level);
+        }
+    }
+    for (int id = 0; id < data.GetWeaponPoolCount(); ++id) {
+        const auto* row = data.GetItemByIndex(id);
+        if (!row) continue;
+        eng::Log("pNode.level > nMaxLevel = " + std::to_string(row->level) + "/" + std::to_string(bar));
+        if (row->level > bar) return id;
+    }
+    return 0;
+}
+
+void UserDataS::AddItemInfo(int index) {
+    if (!m_world->Service<GameData>().GetItemByIndex(index) || mListItem.count(index)) return;
+    mListItem[index] = ItemNode{index, 0, {}, 0, 0};
+}
+
+UserDataS::ItemNode* UserDataS::GetItemByIndex(int index) { return Find(mListItem, index); }
+
+// ---- training ------------------------------------------------------------------
+
+void UserDataS::AddCharTraining(int index, int type, int state, int skilllevel, int time) {
+    CharNode* c = GetCharByIndex(index);
+    if (!c) return;
+    auto [it, added] = c->mListTraining.try_emplace(type);
+    SkillNode& s = it->second;
+    s.index = index;
+    s.state = (added && state == 1 && time <= 0) ? 0 : state;
+    s.skilllevel = skilllevel;
+    s.remaintime = static_cast<float>(time);
+}
+
+UserDataS::SkillNode* UserDataS::GetTrainingByIndex(int index, int slot) {
+    CharNode* c = GetCharByIndex(index);
+    return c ? Find(c->mListTraining, slot) : nullptr;
+}
+
+std::map<int, UserDataS::SkillNode>* UserDataS::GetTrainingList(int index) {
+    CharNode* c = GetCharByIndex(index);
+    return c ? &c->mListTraining : nullptr;
+}
+
+int UserDataS::GetTrainingCount(int index) const {
+    const CharNode* c = GetCharByIndex(index);
+    return c ? static_cast<int>(c->mListTraining.size()) : 0;
+}
+
+int UserDataS::GetMeleeCount(int index) const {
+    const CharNode* c = GetCharByIndex(index);
+    if (!c || c->mListTraining.empty()) return 1;
+    return std::max(1, 1 + c->mListTraining.rbegin()->first);
+}
+
+int UserDataS::GetMeleePower(int index, int type) const {
+    const CharNode* c = GetCharByIndex(index);
+    const SkillNode* s = c ? Find(c->mListTraining, type) : nullptr;
+    // The training row is looked up by the character index, as the tables key it.
+    const auto* row = s ? m_world->Service<GameData>().GetTrainingByIndex(index) : nullptr;
+    if (!row) return 30;
+    return row->damage + 2 * s->skilllevel;
+}
+
+// ---- missions --------------------------------------------------------------------
+
+std::vector<int>* UserDataS::MissionList(int index, int idxDate, bool states) {
+    CharNode* c = GetCharByIndex(index);
+    MissionEntity* m = c ? Find(c->mListMission, idxDate) : nullptr;
+    if (!m) return nullptr;
+    return states ? &m->mListMissionState : &m->mListMissionValue;
+}
+
+const std::vector<int>* UserDataS::MissionList(int index, int idxDate, bool states) const {
+    return const_cast<UserDataS*>(this)->MissionList(index, idxDate, states);
+}
+
+void UserDataS::SetCharMissionValue(int index, int idxDate, int idxType, int value) {
+    if (GetCharByIndex(index))
+        eng::Log("SetCharMissionValue = " + std::to_string(index) + "/" + std::to_string(idxDate));
+    auto* list = MissionList(index, idxDate, false);
+    if (list && InList(*list, idxType)) (*list)[idxType] = value;
+}
+
+void UserDataS::AddCharMissionValue(int index, int idxDate, int idxType, int value) {
+    auto* list = MissionList(index, idxDate, false);
+    if (list && InList(*list, idxType)) (*list)[idxType] += value;
+}
+
+int UserDataS::GetCharMissionValue(int index, int idxDate, int idxType) const {
+    const auto* list = MissionList(index, idxDate, false);
+    return list && InList(*list, idxType) ? (*list)[idxType] : 0;
+}
+
+int UserDataS::GetCharMissionValueCount(int index, int idxDate) const {
+    const auto* list = MissionList(index, idxDate, false);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+void UserDataS::SetCharMissionState(int index, int idxDate, int idxType, int value) {
+    auto* list = MissionList(index, idxDate, true);
+    if (list && InList(*list, idxType)) (*list)[idxType] = value;
+}
+
+void UserDataS::AddCharMissionState(int index, int idxDate, int idxType, int value) {
+    auto* list = MissionList(index, idxDate, true);
+    if (list && InList(*list, idxType)) (*list)[idxType] += value;
+}
+
+int UserDataS::GetCharMissionState(int index, int idxDate, int idxType) const {
+    const auto* list = MissionList(index, idxDate, true);
+    return list && InList(*list, idxType) ? (*list)[idxType] : 0;
+}
+
+int UserDataS::GetCharMissionStateCount(int index, int idxDate) const {
+    const auto* list = MissionList(index, idxDate, true);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+void UserDataS::SetCharMissionValueByType(MissionTypes::MISSIONTYPE type, int value) {
+    SetCharMissionValue(CharInPlay(), MissionTypes::TOTAL, type, value);
+}
+
+void UserDataS::AddCharMissionValueByType(MissionTypes::MISSIONTYPE type, int value) {
+    AddCharMissionValue(CharInPlay(), MissionTypes::TOTAL, type, value);
+}
+
+int UserDataS::GetCharMissionValueByType(MissionTypes::MISSIONDATE date, MissionTypes::MISSIONTYPE type) const {
+    return GetCharMissionValue(CharInPlay(), date, type);
+}
+
+void UserDataS::SetCharMissionStateByType(int type, int value) {
+    SetCharMissionState(CharInPlay(), MissionTypes::TOTAL, type, value);
+}
+
+void UserDataS::AddCharMissionStateByType(int type, int value) {
+    AddCharMissionState(CharInPlay(), MissionTypes::TOTAL, type, value);
+}
+
+int UserDataS::GetCharMissionStateByType(MissionTypes::MISSIONDATE date, int type) const {
+    return GetCharMissionState(CharInPlay(), date, type);
+}
+
+void UserDataS::SetCharMissionMode(int index, int type, int value) {
+    CharNode* c = GetCharByIndex(index);
+    if (int* m = c ? Find(c->mListMissionMode, type) : nullptr) *m = value;
+}
+
+void UserDataS::AddCharMissionMode(int index, int type, int value) {
+    CharNode* c = GetCharByIndex(index);
+    if (int* m = c ? Find(c->mListMissionMode, type) : nullptr) *m += value;
+}
+
+int UserDataS::GetCharMissionMode(int index, int type) const {
+    const CharNode* c = GetCharByIndex(index);
+    const int* m = c ? Find(c->mListMissionMode, type) : nullptr;
+    return m ? *m : 0;
+}
