@@ -17,6 +17,9 @@ public:
     float constantScale = 1.0f;
     int sortingOrder = 0;
 
+    // Makes sure the world's widget service runs (dispatch and painting).
+    void OnCreate() override;
+
     // Pixels per canvas unit on a screen of this size.
     float ScaleFactorFor(Vec2 screen) const;
     float scaleFactor() const;

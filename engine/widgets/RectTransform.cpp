@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/WidgetSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,8 @@ WidgetSpace ComputeWidgetSpace(const GameObject& go) {
     s.min = pivotWorld - s.scale * size * rt->pivot;
     return s;
 }
+
+void Canvas::OnCreate() { world().Service<WidgetSystem>(); }
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScale > 0 ? constantScale : 1.0f;

@@ -181,3 +181,14 @@ TEST_F(WidgetTest, ScrollListClipsToItsMaskAndScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WidgetService, ACanvasStartsTheWidgetService) {
+    eng::World world;
+    EXPECT_EQ(world.FindService<eng::WidgetSystem>(), nullptr);
+    world.CreateObject("Canvas")->AddComponent<eng::Canvas>();
+    EXPECT_NE(world.FindService<eng::WidgetSystem>(), nullptr);
+}
+
+}  // namespace
