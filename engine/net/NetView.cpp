@@ -19,7 +19,10 @@ ENG_COMPONENT(NetView) {
 void NetView::OnCreate() {
     Network& net = world().Service<Network>();
     m_net = &net;
-    if (net.m_instantiating) return;  // the network instantiation assigns the id
+    if (net.m_instantiating) {
+        net.ClaimViews(gameObject());
+        return;
+    }
     if (viewID != 0) SetSceneViewId(viewID);
 }
 
@@ -43,7 +46,14 @@ bool NetView::SetSceneViewId(int id) {
     return m_registered;
 }
 
+void NetView::EnsureClaimed() const {
+    if (m_claimed || m_scene || created()) return;
+    Network* net = m_net ? m_net : world().FindService<Network>();
+    if (net && net->m_instantiating) net->ClaimViews(gameObject());  // gives this view its id too
+}
+
 bool NetView::isMine() const {
+    EnsureClaimed();
     if (!m_net || !m_net->inRoom()) return false;
     return m_scene ? m_net->isMasterClient() : m_owner == m_net->localActor();
 }

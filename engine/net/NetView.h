@@ -64,10 +64,10 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-    int viewId() const { return viewID; }
+    int viewId() const { EnsureClaimed(); return viewID; }
     // Makes a view added at run time a scene view with a fixed id (1..999).
     bool SetSceneViewId(int id);
-    int ownerActor() const { return m_owner; }
+    int ownerActor() const { EnsureClaimed(); return m_owner; }
     bool isSceneView() const { return m_scene; }
     std::uint8_t group() const { return m_group; }
     // Controlled by this device: its own objects, and scene views on the master.
@@ -112,6 +112,9 @@ private:
         Invoker invoke;
     };
     void AddHandler(std::string name, const Component* owner, Invoker fn);
+    // A component created before this view in the same instantiation may ask
+    // for the id already: the whole tree takes its ids then.
+    void EnsureClaimed() const;
 
     template <class C, class... A, std::size_t... I>
     static bool Invoke(C* c, void (C::*fn)(A...), const std::vector<NetValue>& args, const NetCallInfo& info,
@@ -139,6 +142,7 @@ private:
     int m_owner = 0;
     bool m_scene = false;
     bool m_registered = false;
+    bool m_claimed = false;  // id given by a network instantiation
     std::uint8_t m_group = 0;
     int m_currentSender = 0;
     Network* m_net = nullptr;

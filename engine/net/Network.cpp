@@ -315,33 +315,23 @@ GameObject* Network::Instantiate(std::string_view templateName, Vec3 position, Q
     }
     if (!Finite(position) || !Finite(rotation)) return nullptr;
     World::Scope scope(m_world);
-    m_instantiating = true;
-    GameObject* go = m_world.Instantiate(templateName, position, rotation);
-    std::vector<NetView*> views;
-    if (go) {
-        views = go->GetComponentsInChildren<NetView>(true);
-        if (views.empty()) views.push_back(go->AddComponent<NetView>());
-    }
-    m_instantiating = false;
+    m_claim = Claim{true, m_self, group, {}, {}};
+    GameObject* go = Spawn(templateName, position, rotation);
+    const std::vector<int> ids = m_claim.assigned;
+    const bool exhausted = m_claim.exhausted;
+    m_claim = Claim{};
     if (!go) return nullptr;
-    if (views.size() > net::Limits::kMaxViews ||
-        m_nextViewSub + static_cast<int>(views.size()) >= net::Limits::kViewsPerActor) {
+    if (exhausted || ids.size() > net::Limits::kMaxViews) {
         m_world.log().Write(LogLevel::Warning, "Network: no view ids left for \"" + std::string(templateName) + "\"");
+        for (int id : ids)
+            if (NetView* v = FindView(id)) UnregisterView(*v);
         m_world.DestroyNow(go);
         return nullptr;
     }
-    net::InstInfo info{m_self, std::string(templateName), position, rotation, group, {}};
-    for (NetView* v : views) {
-        v->viewID = m_self * net::Limits::kViewsPerActor + m_nextViewSub++;
-        v->m_owner = m_self;
-        v->m_scene = false;
-        v->m_group = group;
-        RegisterView(*v);
-        info.viewIds.push_back(v->viewID);
-    }
-    m_spawned.push_back({Ref<GameObject>(go), m_self, info.viewIds});
+    const net::InstInfo info{m_self, std::string(templateName), position, rotation, group, ids};
+    m_spawned.push_back({Ref<GameObject>(go), m_self, ids});
     SendMsg(net::msg::Instantiate{info});
-    const NetInstantiateInfo note{m_self, info.templateName, group, info.viewIds};
+    const NetInstantiateInfo note{m_self, info.templateName, group, ids};
     Ref<GameObject> ref(go);
     Emit([&](NetListener& l) {
         if (ref) l.OnNetworkInstantiate(*ref, note);
@@ -351,34 +341,62 @@ GameObject* Network::Instantiate(std::string_view templateName, Vec3 position, Q
 
 void Network::SpawnRemote(const net::InstInfo& info) {
     if (!AllowedTemplate(info.templateName)) return;
-    m_instantiating = true;
-    GameObject* go = m_world.Instantiate(info.templateName, info.position, info.rotation);
-    std::vector<NetView*> views;
-    if (go) {
-        views = go->GetComponentsInChildren<NetView>(true);
-        if (views.empty()) views.push_back(go->AddComponent<NetView>());
-    }
-    m_instantiating = false;
+    m_claim = Claim{true, info.owner, info.group, info.viewIds, {}};
+    GameObject* go = Spawn(info.templateName, info.position, info.rotation);
+    const std::size_t used = m_claim.assigned.size();
+    m_claim = Claim{};
     if (!go) {
         m_world.log().Write(LogLevel::Warning, "Network: cannot instantiate \"" + info.templateName + "\"");
         return;
     }
-    if (views.size() != info.viewIds.size())
+    if (used != info.viewIds.size())
         m_world.log().Write(LogLevel::Warning, "Network: \"" + info.templateName + "\" has a different number of views here");
-    const std::size_t n = std::min(views.size(), info.viewIds.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        views[i]->viewID = info.viewIds[i];
-        views[i]->m_owner = info.owner;
-        views[i]->m_scene = false;
-        views[i]->m_group = info.group;
-        RegisterView(*views[i]);
-    }
     m_spawned.push_back({Ref<GameObject>(go), info.owner, info.viewIds});
     const NetInstantiateInfo note{info.owner, info.templateName, info.group, info.viewIds};
     Ref<GameObject> ref(go);
     Emit([&](NetListener& l) {
         if (ref) l.OnNetworkInstantiate(*ref, note);
     });
+}
+
+// Views get their ids as they are created (so components see them from
+// OnCreate on), in hierarchy order, which is the same on every device.
+GameObject* Network::Spawn(std::string_view templateName, Vec3 position, Quat rotation) {
+    m_instantiating = true;
+    GameObject* go = m_world.Instantiate(templateName, position, rotation);
+    if (go) {
+        ClaimViews(*go);  // views under inactive objects had no OnCreate yet
+        if (m_claim.assigned.empty() && !m_claim.exhausted) go->AddComponent<NetView>();
+    }
+    m_instantiating = false;
+    return go;
+}
+
+void Network::ClaimViews(GameObject& any) {
+    if (!m_claim.active) return;
+    GameObject* top = &any;
+    while (Transform* p = top->transform().parent()) top = &p->gameObject();
+    for (NetView* v : top->GetComponentsInChildren<NetView>(true)) {
+        if (v->m_claimed) continue;
+        int id = 0;
+        if (m_claim.ids.empty() && m_claim.owner == m_self) {
+            if (m_nextViewSub < net::Limits::kViewsPerActor) id = m_self * net::Limits::kViewsPerActor + m_nextViewSub++;
+        } else if (m_claim.assigned.size() < m_claim.ids.size()) {
+            id = m_claim.ids[m_claim.assigned.size()];
+        }
+        if (id == 0) {
+            m_claim.exhausted = m_claim.ids.empty();
+            return;
+        }
+        v->m_net = this;
+        v->m_claimed = true;
+        v->viewID = id;
+        v->m_owner = m_claim.owner;
+        v->m_scene = false;
+        v->m_group = m_claim.group;
+        RegisterView(*v);
+        m_claim.assigned.push_back(id);
+    }
 }
 
 NetView* Network::FindView(int viewId) const {

@@ -215,6 +215,8 @@ private:
     void ResetRoom(bool destroyObjects);
     void RemoveObjectsOf(int actor);
     void SpawnRemote(const net::InstInfo& info);
+    GameObject* Spawn(std::string_view templateName, Vec3 position, Quat rotation);
+    void ClaimViews(GameObject& anyInTree);
     void ApplySync(const net::msg::Sync& s);
     void Interpolate();
     void SendSyncs();
@@ -243,7 +245,16 @@ private:
     int m_self = 0;
     std::map<int, NetPlayer> m_players;
     int m_nextViewSub = 1;
-    bool m_instantiating = false;  // NetViews created now wait for their ids
+    bool m_instantiating = false;  // NetViews created now take ids from m_claim
+    struct Claim {
+        bool active = false;
+        int owner = 0;
+        std::uint8_t group = 0;
+        std::vector<int> ids;       // remote: the owner's ids, in order; local: empty (allocate)
+        std::vector<int> assigned;
+        bool exhausted = false;
+    };
+    Claim m_claim;
     bool m_pendingDrop = false;
     bool m_pendingDropTimedOut = false;
 

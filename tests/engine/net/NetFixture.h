@@ -82,7 +82,7 @@ protected:
         eng::net::ServerConfig c;
         c.port = 0;
         c.buildList = {"Menu", "Room", "Arena"};
-        c.allowedTemplates = {"PlayerSoldier", "PlayerSoldier02", "PlayerSoldier03"};
+        c.allowedTemplates = {"PlayerSoldier", "PlayerSoldier02", "PlayerSoldier03", "EarlySoldier"};
         c.lobbyIntervalMs = 20;
         server = std::make_unique<eng::net::RoomServerThread>(c);
         ASSERT_TRUE(server->ok()) << server->error();

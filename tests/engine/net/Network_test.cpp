@@ -50,6 +50,18 @@ struct MatchProbe : eng::Component {
 };
 ENG_COMPONENT(MatchProbe) {}
 
+// Sits before the view in its template and reads it while being created.
+struct EarlyReader : eng::Component {
+    int idAtCreate = -1;
+    bool mineAtCreate = false;
+    void OnCreate() override {
+        auto* v = GetComponent<eng::NetView>();
+        idAtCreate = v->viewId();
+        mineAtCreate = v->isMine();
+    }
+};
+ENG_COMPONENT(EarlyReader) {}
+
 eng::NetView* SoldierView(Device& d, int viewId) { return d.net->FindView(viewId); }
 SoldierProbe* ProbeOf(Device& d, int viewId) {
     auto* v = d.net->FindView(viewId);
@@ -164,11 +176,12 @@ TEST_F(NetTest, InstantiationReachesALateJoinerWithIdenticalViewIds) {
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(plain->GetComponent<eng::NetView>(), nullptr);  // a view is added where the template has none
     EXPECT_EQ(a.net->Instantiate("Forbidden", {0, 0, 0}, eng::Quat(1, 0, 0, 0)), nullptr);
+    ASSERT_NE(a.net->Instantiate("EarlySoldier", {0, 0, 0}, eng::Quat(1, 0, 0, 0)), nullptr);
     EXPECT_TRUE(a.rec.Has("spawned PlayerSoldier by 1"));
     Frames(5);
 
     ASSERT_TRUE(Join(b, "r"));
-    ASSERT_TRUE(Until([&] { return b.rec.spawned.size() == 2; }));
+    ASSERT_TRUE(Until([&] { return b.rec.spawned.size() == 3; }));
     EXPECT_EQ(b.rec.spawned[0].templateName, "PlayerSoldier");
     EXPECT_EQ(b.rec.spawned[0].viewIds, (std::vector<int>{1001, 1002}));
     EXPECT_EQ(b.rec.spawned[0].group, 2);
@@ -183,6 +196,16 @@ TEST_F(NetTest, InstantiationReachesALateJoinerWithIdenticalViewIds) {
         EXPECT_EQ(vb->ownerActor(), 1);
     }
     EXPECT_EQ(SoldierView(b, 1001)->transform().position(), eng::Vec3(3, 0, 4));
+
+    // Views have their ids while the object is being created, on both sides.
+    auto* early = a.net->FindView(1004);
+    ASSERT_TRUE(early);
+    auto* remoteEarly = b.net->FindView(1004);
+    ASSERT_TRUE(remoteEarly);
+    EXPECT_EQ(early->GetComponent<EarlyReader>()->idAtCreate, 1004);
+    EXPECT_TRUE(early->GetComponent<EarlyReader>()->mineAtCreate);
+    EXPECT_EQ(remoteEarly->GetComponent<EarlyReader>()->idAtCreate, 1004);
+    EXPECT_FALSE(remoteEarly->GetComponent<EarlyReader>()->mineAtCreate);
 
     // Leaving destroys the leaver's own copies of every network object.
     eng::Ref<eng::GameObject> copy(&SoldierView(b, 1001)->gameObject());
