@@ -1,11 +1,18 @@
 // The game: parses the command line, makes the world, loads the first scene
 // and steps frames until asked to quit (or for --frames N frames).
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/input/Platform.h"
+#ifdef MURK_HAS_WINDOW
+#include "engine/window/Window.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -46,10 +53,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "murkvale: --size must look like 1280x720\n");
         return 2;
     }
+    if (!platform.empty()) {
+        eng::PlatformKind kind;
+        if (!eng::Platform::Parse(platform, kind)) {
+            std::fprintf(stderr, "murkvale: unknown --platform '%s' (desktop, android, ios)\n", platform.c_str());
+            return 2;
+        }
+    }
+    if (headless && !screenshot.empty()) {
+        std::fprintf(stderr, "murkvale: --screenshot needs the window; drop --headless\n");
+        return 2;
+    }
+#ifdef MURK_HAS_WINDOW
+    // Without a display the window still renders, offscreen (EGL).
+    if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    options.headless = headless;
+#else
     if (!headless) std::fprintf(stderr, "murkvale: no window module in this build; running headless\n");
-    if (!screenshot.empty()) std::fprintf(stderr, "murkvale: --screenshot needs the window module; ignored\n");
+    if (!screenshot.empty()) {
+        std::fprintf(stderr, "murkvale: --screenshot needs the window module\n");
+        return 2;
+    }
+#endif
 
     eng::World world(options);
+    world.Service<eng::Input>();   // replays --input-script from the first frame
+#ifdef MURK_HAS_WINDOW
+    std::unique_ptr<eng::Window> window;
+    if (!headless) {
+        eng::WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.vsync = screenshot.empty();
+        std::string err;
+        window = eng::Window::Open(world, wo, &err);
+        if (!window) {
+            std::fprintf(stderr, "murkvale: cannot open the window (%s)%s\n", err.c_str(), screenshot.empty() ? "; running headless" : "");
+            if (!screenshot.empty()) return 1;
+        }
+    }
+#endif
     auto& scenes = world.scenes();
     if (scene.empty()) {
         if (scenes.buildList().empty()) {
@@ -62,10 +106,23 @@ int main(int argc, char** argv) {
 
     constexpr float kDt = 1.0f / 60.0f;
     const bool bounded = frames > 0;
+    bool paced = !bounded;
+#ifdef MURK_HAS_WINDOW
+    paced = paced && !window;   // the window's vsync paces the loop
+#endif
     for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
         world.Step(kDt);
-        if (!bounded) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+#ifdef MURK_HAS_WINDOW
+    if (!screenshot.empty()) {
+        if (!window || !window->Screenshot(screenshot)) {
+            std::fprintf(stderr, "murkvale: could not write %s\n", screenshot.c_str());
+            return 1;
+        }
+        eng::Log("murkvale: wrote " + screenshot);
+    }
+#endif
     eng::Log("murkvale: ran " + std::to_string(world.time().frameCount) + " frames of scene '" + scene + "'");
     return 0;
 }

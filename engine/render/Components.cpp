@@ -53,10 +53,12 @@ ENG_COMPONENT(MeshRenderer) {
     r.Field<std::vector<std::shared_ptr<Material>>>("materials", &MeshRenderer::sharedMaterials);
     r.Field<bool>("castShadows", &MeshRenderer::castShadows);
     r.Field<bool>("receiveShadows", &MeshRenderer::receiveShadows);
+    r.Field("color", &MeshRenderer::color);
+    r.Field("shader", &MeshRenderer::shader);
 }
 
 ENG_COMPONENT(Light) {
-    r.Field("type", &Light::type);
+    r.Field("lightType", &Light::type);   // "type" names the component in data
     r.Field("color", &Light::color);
     r.Field("intensity", &Light::intensity);
     r.Field("range", &Light::range);

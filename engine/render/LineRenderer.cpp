@@ -7,7 +7,11 @@
 
 namespace eng {
 
-void LineRenderer::OnCreate() { world().Service<RenderService>(); }
+void LineRenderer::OnCreate() {
+    world().Service<RenderService>();
+    // Lines without a material draw in their vertex colours.
+    if (!sharedMaterial()) SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit/Color"), "Default-Line"));
+}
 
 void LineRenderer::SetPosition(int index, Vec3 p) {
     if (index >= 0 && index < positionCount()) positions[index] = p;

@@ -21,6 +21,7 @@ float Next01(std::uint32_t& s) {
 
 void ParticleSystem::OnStart() {
     world().Service<RenderService>();
+    if (!sharedMaterial()) SetSharedMaterial(std::make_shared<Material>(Shader::Find("Particles/Additive"), "Default-Particle"));
     m_seed ^= static_cast<std::uint32_t>(gameObject().InstanceId() * 2654435761u);
     if (m_seed == 0) m_seed = 1;
     if (playOnAwake && !m_started) Play();

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -197,7 +199,39 @@ void RenderService::RenderCamera(Camera& cam) {
     }
 }
 
+// A scene's "settings" object may carry its lighting: "ambient", "fog",
+// "fogColor", "fogMode", "fogDensity", "fogStart", "fogEnd", "skybox" (material path).
+void RenderService::ApplySceneSettings() {
+    Scene* scene = m_world.scenes().activeScene();
+    const nlohmann::json* j = scene ? scene->settings() : nullptr;
+    if (j == m_appliedSettings) return;
+    m_appliedSettings = j;
+    if (!j || !j->is_object()) return;
+    auto& s = RenderSettings::Of(m_world);
+    LoadContext ctx;
+    ctx.world = &m_world;
+    ctx.file = "scene settings";
+    auto color = [&](const char* key, Color& out) {
+        if (auto it = j->find(key); it != j->end() && !FieldCodec<Color>::Read(*it, out, ctx)) LogWarning(std::string("Scene settings: bad ") + key);
+    };
+    auto number = [&](const char* key, float& out) {
+        if (auto it = j->find(key); it != j->end()) {
+            if (it->is_number()) out = it->get<float>();
+            else LogWarning(std::string("Scene settings: bad ") + key);
+        }
+    };
+    color("ambient", s.ambientLight);
+    color("fogColor", s.fogColor);
+    number("fogDensity", s.fogDensity);
+    number("fogStart", s.fogStartDistance);
+    number("fogEnd", s.fogEndDistance);
+    if (auto it = j->find("fog"); it != j->end() && it->is_boolean()) s.fog = it->get<bool>();
+    if (auto it = j->find("fogMode"); it != j->end() && it->is_number_integer()) s.fogMode = static_cast<FogMode>(it->get<int>());
+    if (auto it = j->find("skybox"); it != j->end() && it->is_string()) s.skybox = m_world.resources().Load<Material>(it->get<std::string>());
+}
+
 void RenderService::RenderFrame() {
+    ApplySceneSettings();
     auto& screen = m_world.Service<Screen>();
     m_width = std::max(1, screen.width());
     m_height = std::max(1, screen.height());

@@ -50,6 +50,7 @@ private:
     void RenderCamera(Camera& cam);
     void BuildPass(Camera& cam, CameraPass& pass);
     void Animate();
+    void ApplySceneSettings();
 
     World& m_world;
     std::unique_ptr<RenderBackend> m_backend;
@@ -70,6 +71,7 @@ private:
     std::vector<std::shared_ptr<Mesh>> m_scratch;   // line and particle meshes of this frame
     std::size_t m_scratchUsed = 0;
     std::vector<int> m_hooks;
+    const void* m_appliedSettings = nullptr;
     long m_frames = 0;
     int m_width = 0, m_height = 0;
     bool m_inFrame = false;

@@ -43,6 +43,14 @@ void MeshFilter::OnCreate() {
     }
 }
 
-void MeshRenderer::OnCreate() { world().Service<RenderService>(); }
+void MeshRenderer::OnCreate() {
+    world().Service<RenderService>();
+    if (sharedMaterials.empty() || !sharedMaterials[0]) {
+        auto sh = Shader::Load(world(), shader);
+        auto m = std::make_shared<Material>(sh ? sh : Shader::DefaultLit(), gameObject().name());
+        m->SetColor(color);
+        SetSharedMaterial(m);
+    }
+}
 
 }  // namespace eng

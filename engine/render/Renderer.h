@@ -40,6 +40,10 @@ public:
 
 class MeshRenderer : public Renderer {
 public:
+    // Without materials, scene data may give a colour and a shader name: the
+    // renderer then makes its own material (primitive art needs no files).
+    Color color = Color::White();
+    std::string shader = "Standard";
     void OnCreate() override;
 };
 

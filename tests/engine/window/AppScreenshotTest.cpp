@@ -1,0 +1,37 @@
+// The game writes what its window shows: murkvale --screenshot on a small scene.
+#include "engine/core/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+#ifdef MURKVALE_EXE
+TEST(AppScreenshot, GameWritesThePictureOfItsScene) {
+    const std::string out = std::string(MURK_BINARY_DIR) + "/murkvale_screenshot_test.png";
+    std::remove(out.c_str());
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + MURKVALE_EXE + " --data " RENDER_TEST_DATA +
+                            " --scene RenderDemo --frames 3 --size 320x180 --screenshot " + out + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    eng::Texture2D shot;
+    std::string err;
+    ASSERT_TRUE(eng::DecodeImage(out, shot, &err)) << err;
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 180);
+    const eng::Color sky = shot.GetPixel(160, 3);
+    EXPECT_GT(sky.b, sky.r) << "sky at the top";
+    bool red = false;   // the red crate near the middle
+    for (int y = 70; y < 130 && !red; ++y)
+        for (int x = 130; x < 190 && !red; ++x) {
+            const eng::Color c = shot.GetPixel(x, y);
+            red = c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
+        }
+    EXPECT_TRUE(red);
+    std::remove(out.c_str());
+}
+#endif
+
+}  // namespace
