@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -27,6 +28,7 @@ private:
     bool m_walkable = true;
     bool m_includeChildren = true;
     std::shared_ptr<Mesh> m_mesh;  // in the object's local space
+    std::string m_meshName;        // data: a primitive kind or a mesh resource path
 };
 
 }  // namespace eng

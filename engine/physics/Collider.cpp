@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Mesh.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -9,6 +10,12 @@ namespace eng {
 
 void Collider::OnCreate() {
     if (!m_startEnabled) SetEnabled(false);
+}
+
+void MeshCollider::OnCreate() {
+    Collider::OnCreate();
+    if (m_mesh || m_meshName.empty()) return;
+    m_mesh = IsPrimitiveKind(m_meshName) ? PrimitiveMesh(world(), m_meshName) : world().resources().Load<Mesh>(m_meshName);
 }
 
 void Collider::OnEnable() { world().Service<PhysicsWorld>().Attach(*this); }

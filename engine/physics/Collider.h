@@ -8,6 +8,7 @@
 #include "engine/core/Types.h"
 
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -112,9 +113,11 @@ public:
     void SetMesh(std::shared_ptr<Mesh> m) { m_mesh = std::move(m); ShapeChanged(); }
     bool convex() const { return m_convex; }
     void SetConvex(bool c) { m_convex = c; ShapeChanged(); }
+    void OnCreate() override;
     static void Register(TypeRegistrar<MeshCollider>& r);
 private:
     std::shared_ptr<Mesh> m_mesh;
+    std::string m_meshName;  // data: a primitive kind ("Plane") or a mesh resource path
     bool m_convex = false;
 };
 

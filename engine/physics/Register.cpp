@@ -36,7 +36,7 @@ void CapsuleCollider::Register(TypeRegistrar<CapsuleCollider>& r) {
 }
 void MeshCollider::Register(TypeRegistrar<MeshCollider>& r) {
     RegisterCommon(r);
-    r.Field("mesh", &MeshCollider::m_mesh);
+    r.Field("mesh", &MeshCollider::m_meshName);
     r.Field("convex", &MeshCollider::m_convex);
 }
 void Rigidbody::Register(TypeRegistrar<Rigidbody>& r) {

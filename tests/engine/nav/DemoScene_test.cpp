@@ -59,6 +59,7 @@ TEST(SceneNavigation, MeshFollowsTheLoadedScenes) {
     NavMeshWorld& nav = world.Service<NavMeshWorld>();
     ASSERT_TRUE(nav.hasNavMesh());
     EXPECT_NEAR(nav.settings().agentRadius, 0.25f, 1e-6f);
+    EXPECT_TRUE(nav.SamplePosition({22, 0.2f, 3}, 0.5f, nullptr));  // the mesh-only source
     auto* runner = world.Find("Runner")->GetComponent<NavMeshAgent>();
     ASSERT_TRUE(runner->isOnNavMesh());
     ASSERT_TRUE(runner->SetDestination({3, 0, 0}));
