@@ -24,7 +24,7 @@ ServerConfig TestConfig() {
     return c;
 }
 
-class ServerTest : public ::testing::Test {
+class NetServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server = std::make_unique<RoomServerThread>(config);
@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<RoomServerThread> server;
 };
 
-TEST_F(ServerTest, RoomOperationsReportTheirFailureCauses) {
+TEST_F(NetServerTest, RoomOperationsReportTheirFailureCauses) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -83,7 +83,7 @@ TEST_F(ServerTest, RoomOperationsReportTheirFailureCauses) {
     EXPECT_EQ(none->code, FailCode::NoMatch);
 }
 
-TEST_F(ServerTest, ActorNumbersRiseInJoinOrderAndAreNeverReused) {
+TEST_F(NetServerTest, ActorNumbersRiseInJoinOrderAndAreNeverReused) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -95,7 +95,7 @@ TEST_F(ServerTest, ActorNumbersRiseInJoinOrderAndAreNeverReused) {
     EXPECT_EQ(b->Join("r"), 4);
 }
 
-TEST_F(ServerTest, MasterPassesToLowestRemainingActorOnLeaveAndOnDrop) {
+TEST_F(NetServerTest, MasterPassesToLowestRemainingActorOnLeaveAndOnDrop) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -125,7 +125,7 @@ msg::Instantiate Soldier(std::int32_t actor, int n = 1, std::string templ = "Pla
     return in;
 }
 
-TEST_F(ServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner) {
+TEST_F(NetServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -152,7 +152,7 @@ TEST_F(ServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner) {
 
 // Each row forges one message from a player who may not send it; the other
 // player must receive nothing and the server must count a refusal.
-TEST_F(ServerTest, AuthorityRulesRefuseForgedMessages) {
+TEST_F(NetServerTest, AuthorityRulesRefuseForgedMessages) {
     auto master = Client("m");
     auto guest = Client("g");
     ASSERT_EQ(master->Create("r"), 1);
@@ -220,7 +220,7 @@ TEST_F(ServerTest, AuthorityRulesRefuseForgedMessages) {
     EXPECT_EQ(call->sender, 1);
 }
 
-TEST_F(ServerTest, CallTargetsReachTheRightPlayers) {
+TEST_F(NetServerTest, CallTargetsReachTheRightPlayers) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -246,7 +246,7 @@ TEST_F(ServerTest, CallTargetsReachTheRightPlayers) {
     EXPECT_EQ(c->Count<msg::Call>(), 1);
 }
 
-TEST_F(ServerTest, VersionsNeverMeet) {
+TEST_F(NetServerTest, VersionsNeverMeet) {
     auto old = Client("old", "0.8");
     auto cur = Client("cur", "0.9");
     ASSERT_EQ(cur->Create("r"), 1);
@@ -264,7 +264,7 @@ TEST_F(ServerTest, VersionsNeverMeet) {
     EXPECT_EQ(old->Create("r"), 1);  // its own "r"
 }
 
-TEST_F(ServerTest, LobbyListsRoomsAndCounts) {
+TEST_F(NetServerTest, LobbyListsRoomsAndCounts) {
     auto watcher = Client("w");
     watcher->Send(msg::JoinLobby{});
     ASSERT_TRUE(watcher->Wait<msg::LobbyInfo>());
@@ -284,7 +284,7 @@ TEST_F(ServerTest, LobbyListsRoomsAndCounts) {
     EXPECT_EQ(last->rooms[0], (RoomEntry{"alpha", 2, 10, true}));
 }
 
-TEST_F(ServerTest, BadInputIsCountedAndPersistentSendersAreDropped) {
+TEST_F(NetServerTest, BadInputIsCountedAndPersistentSendersAreDropped) {
     auto bad = Client("bad");
     const std::uint64_t before = server->stats().malformed;
     std::mt19937 rng(7);
@@ -306,7 +306,7 @@ TEST_F(ServerTest, BadInputIsCountedAndPersistentSendersAreDropped) {
     EXPECT_GT(server->stats().malformed - before, static_cast<std::uint64_t>(config.maxBadMessages));
 }
 
-TEST_F(ServerTest, SurvivesAFloodOfMutatedMessagesFromManyPeers) {
+TEST_F(NetServerTest, SurvivesAFloodOfMutatedMessagesFromManyPeers) {
     std::vector<std::vector<std::uint8_t>> seeds = {
         Encode(msg::CreateRoom{"x", 4, true}), Encode(msg::Call{0, 1001, NetTarget::All, "A", {1.f, std::string("s")}}),
         Encode(Soldier(1)), Encode(msg::PlayerProps{1, {{"k", 1}}}), Encode(msg::RoomProps{{{"curScn", std::int32_t{1}}}})};
@@ -326,16 +326,16 @@ TEST_F(ServerTest, SurvivesAFloodOfMutatedMessagesFromManyPeers) {
     EXPECT_EQ(fresh->Create("after-flood"), 1);
 }
 
-class ServerTimeoutTest : public ServerTest {
+class NetServerTimeoutTest : public NetServerTest {
 protected:
     void SetUp() override {
         config.peerTimeoutMs = 800;
         config.helloTimeoutMs = 300;
-        ServerTest::SetUp();
+        NetServerTest::SetUp();
     }
 };
 
-TEST_F(ServerTimeoutTest, SilentPeersAreDroppedAndTheirRoomMovesOn) {
+TEST_F(NetServerTimeoutTest, SilentPeersAreDroppedAndTheirRoomMovesOn) {
     auto a = Client("a");
     auto b = Client("b");
     ASSERT_EQ(a->Create("r"), 1);

@@ -45,7 +45,7 @@ std::vector<Message> SampleMessages() {
     };
 }
 
-TEST(Wire, EveryMessageRoundTrips) {
+TEST(NetWire, EveryMessageRoundTrips) {
     for (auto& m : SampleMessages()) {
         auto bytes = Encode(m);
         DecodeError err;
@@ -88,7 +88,7 @@ void PropsWith(msgpack::packer<msgpack::sbuffer>& p, int n) {
     for (int i = 0; i < n; ++i) { p.pack("k" + std::to_string(i)); p.pack(i); }
 }
 
-TEST(Wire, OutOfBoundsFieldsAreRefused) {
+TEST(NetWire, OutOfBoundsFieldsAreRefused) {
     const std::string longNick(33, 'a');
     const std::string okNick(32, 'a');
     struct Case {
@@ -142,7 +142,7 @@ TEST(Wire, OutOfBoundsFieldsAreRefused) {
     }
 }
 
-TEST(Wire, PacketsBeyond16KiBAndTrailingBytesAreRefused) {
+TEST(NetWire, PacketsBeyond16KiBAndTrailingBytesAreRefused) {
     auto ok = Encode(msg::JoinLobby{});
     auto trailing = ok;
     trailing.push_back(0xC0);
@@ -178,7 +178,7 @@ void ExpectWithinLimits(const Message& m) {
         m);
 }
 
-TEST(Wire, FuzzedPacketsAreDroppedOrDecodedWithinLimits) {
+TEST(NetWire, FuzzedPacketsAreDroppedOrDecodedWithinLimits) {
     std::mt19937 rng(20261226);
     std::vector<std::vector<std::uint8_t>> seeds;
     for (auto& m : SampleMessages()) seeds.push_back(Encode(m));
@@ -221,7 +221,7 @@ TEST(Wire, FuzzedPacketsAreDroppedOrDecodedWithinLimits) {
     EXPECT_GT(decoded, 100);    // and some survive, so the decoder paths were walked
 }
 
-TEST(Wire, Utf8Validation) {
+TEST(NetWire, Utf8Validation) {
     const std::pair<std::string, bool> cases[] = {
         {"plain", true}, {"\xC3\xA9", true}, {"\xE2\x9C\x93", true}, {"\xF0\x9F\x98\x80", true},
         {"\x80", false}, {"\xC3", false}, {"\xE2\x9C", false}, {"\xF4\x90\x80\x80", false},  // > U+10FFFF
