@@ -406,6 +406,21 @@ TEST_F(NetTest, OwnerStateReachesCopiesInterpolated) {
     EXPECT_GT(a.net->stats().sentSyncs, 0u);
 }
 
+TEST_F(NetTest, ClientsOfAnotherGameVersionNeverMeet) {
+    auto& cur = Add("cur");
+    auto& old = Add("old");
+    ASSERT_TRUE(Create(cur, "r"));
+    ASSERT_TRUE(old.net->ConnectUsingSettings("0.8"));
+    ASSERT_TRUE(Until([&] { return old.net->connected(); }));
+    ASSERT_TRUE(old.net->JoinLobby());
+    ASSERT_TRUE(Until([&] { return old.net->insideLobby(); }));
+    EXPECT_TRUE(old.net->roomList().empty());
+    EXPECT_EQ(old.net->playersOnline(), 1);
+    ASSERT_TRUE(old.net->JoinRoom("r"));
+    ASSERT_TRUE(Until([&] { return old.rec.Has("joinFailed"); }));
+    EXPECT_EQ(old.rec.lastFail, NetFail::RoomUnknown);
+}
+
 TEST_F(NetTest, LosingTheServerDisconnectsAndClearsTheRoom) {
     auto& a = Add("a");
     ASSERT_TRUE(Create(a, "r"));
