@@ -209,12 +209,11 @@ struct PhysicsWorld::Impl {
         PhysBody& b = NewBody(&rb, true, rb.transform());
         rb.m_body = &b;
         // Colliders below that now belong to this body move into it.
+        // (Triggers below are re-made too: they now ride on the body.)
         for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
             if (c->m_body && OwnerBody(*c) == &rb && c->m_body->rb != &rb) {
                 DetachCollider(*c);
                 AttachCollider(*c);
-            } else if (c->m_body && c->isTrigger() && OwnerBody(*c) == &rb) {
-                c->m_body->rb = &rb;
             }
     }
 
