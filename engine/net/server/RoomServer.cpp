@@ -177,18 +177,20 @@ struct RoomServer::Impl {
         stats.rooms = static_cast<int>(rooms.size());
     }
 
-    void SendLobby(Peer& p) {
+    // The lobby view of one client version: players online, rooms, the list.
+    msg::LobbyInfo LobbyOf(const std::string& version) const {
         msg::LobbyInfo info;
         for (auto& [id, q] : peers)
-            if (q.introduced && q.version == p.version) ++info.playersOnline;
+            if (q.introduced && q.version == version) ++info.playersOnline;
         for (auto& r : rooms) {
-            if (r.version != p.version) continue;
+            if (r.version != version) continue;
             ++info.roomCount;
             if (info.rooms.size() < Limits::kMaxListedRooms)
                 info.rooms.push_back({r.name, static_cast<std::int32_t>(r.members.size()), r.maxPlayers, r.open});
         }
-        Send(p.id, info);
+        return info;
     }
+    void SendLobby(Peer& p) { Send(p.id, LobbyOf(p.version)); }
 
     bool SceneAllowed(const PropValue& v) const {
         if (auto* i = std::get_if<std::int32_t>(&v)) return *i >= 0 && static_cast<std::size_t>(*i) < cfg.buildList.size();
@@ -393,8 +395,13 @@ struct RoomServer::Impl {
         if (lobbyDirty && now - lastLobby >= std::chrono::milliseconds(cfg.lobbyIntervalMs)) {
             lobbyDirty = false;
             lastLobby = now;
-            for (auto& [id, p] : peers)
-                if (p.inLobby && !p.room && !p.dropping) SendLobby(p);
+            std::map<std::string, msg::LobbyInfo> byVersion;  // one count per version, not per peer
+            for (auto& [id, p] : peers) {
+                if (!p.inLobby || p.room || p.dropping) continue;
+                auto it = byVersion.find(p.version);
+                if (it == byVersion.end()) it = byVersion.emplace(p.version, LobbyOf(p.version)).first;
+                Send(id, it->second);
+            }
         }
     }
 };
