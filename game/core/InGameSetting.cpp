@@ -1,0 +1,51 @@
+#include "game/core/InGameSetting.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Registry.h"
+#include "engine/widgets/Controls.h"
+#include "game/core/GameSettingS.h"
+#include "game/core/UserSaveDataS.h"
+
+void InGameSetting::ApplyStoredVolume() {
+    eng::AudioListener::SetVolume(static_cast<float>(GameSettingS::inst().GetStateByIndex(GameSettingS::VOLUME)) /
+                                  100.0f);
+}
+
+void InGameSetting::UpdateGameSetting() {
+    auto& setting = GameSettingS::inst();
+    SetVolumeByData(static_cast<float>(setting.GetStateByIndex(GameSettingS::VOLUME)) / 100.0f);
+    SetSensitiveByData(static_cast<float>(setting.GetStateByIndex(GameSettingS::SENSITIVE)) / 100.0f);
+}
+
+void InGameSetting::SetVolumeByData(float volume) {
+    if (eng::Slider* s = m_SliderVolume.get()) s->SetValueWithoutNotify(volume);
+}
+
+void InGameSetting::SetSensitiveByData(float sensitive) {
+    if (eng::Slider* s = m_SliderSensitive.get()) s->SetValueWithoutNotify(sensitive);
+}
+
+void InGameSetting::SetVolume(float) {
+    eng::Slider* s = m_SliderVolume.get();
+    if (!s) return;
+    const float v = s->value();
+    GameSettingS::inst().SetStateByIndex(GameSettingS::VOLUME, static_cast<int>(v * 100.0f), false);
+    eng::AudioListener::SetVolume(v);
+    SaveSetting();
+}
+
+void InGameSetting::SetSensitive(float) {
+    eng::Slider* s = m_SliderSensitive.get();
+    if (!s) return;
+    GameSettingS::inst().SetStateByIndex(GameSettingS::SENSITIVE, static_cast<int>(s->value() * 100.0f), false);
+    SaveSetting();
+}
+
+void InGameSetting::SaveSetting() { UserSaveDataS::inst().SaveGameSetting(); }
+
+ENG_COMPONENT(InGameSetting) {
+    r.Field("m_SliderVolume", &InGameSetting::m_SliderVolume);
+    r.Field("m_SliderSensitive", &InGameSetting::m_SliderSensitive);
+    r.Method("SetVolume", &InGameSetting::SetVolume);
+    r.Method("SetSensitive", &InGameSetting::SetSensitive);
+}
