@@ -82,7 +82,7 @@ GearNode& GearCore::AddWeapon(int type, int index, int nAmmo, int nMaxAmmo, floa
         t.SetLocalScale(t.localScale() * m_policy.modelScale);
         node.pMagazineRender = FindNode(model, kMagazineNode);
     }
-    UpdateItemLevel(node);
+    if (m_policy.upgrades) UpdateItemLevel(node);
     UpdateGear(GetGearCount(), node);
     mListGear.push_back(std::move(node));
     return mListGear.back();

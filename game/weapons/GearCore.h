@@ -87,7 +87,7 @@ public:
     static constexpr int kBatchSize = 3;              // same-target rifle hits per summed report
 
 protected:
-    // Campaign upgrades of a new record; nothing by default.
+    // Upgrades of a new record (twins whose policy has them).
     virtual void UpdateItemLevel(GearNode& node) {}
     IGearOwner* GetOwner() const;
 

@@ -7,7 +7,10 @@
 class GearManager : public GearCore {
 public:
     enum GEARTYPE { RIFLE = 0, SMG = 1, SHOTGUN = 2, SNIPER = 3, MAX = 4 };
-    enum GEARMODEL { M4A1, AK47, G36, AK74, AK5C, L85, G3, UMP9, UMP45, G3G5SD, ASVAL, M37, M870, M590, SPAS12, M21, SVD, AWM, GEARMODEL_MAX };
+    // One value per weapon id; declared for reference, not used in code.
+    enum class GEARMODEL {
+        M4A1, AK47, G36, AK74, AK5C, L85, G3, UMP9, UMP45, G3G5SD, ASVAL, M37, M870, M590, SPAS12, M21, SVD, AWM, MAX
+    };
 
     GearManager() : GearCore(kOnlineGear) {}
 

@@ -6,9 +6,10 @@
 class GearManagerS : public GearCore {
 public:
     enum GEARTYPE { RIFLE = 0, SMG = 1, SHOTGUN = 2, SNIPER = 3, MINIGUN = 4, MAX = 5 };
-    enum GEARMODEL {
+    // One value per weapon id; declared for reference, not used in code.
+    enum class GEARMODEL {
         M4A1, AK47, G36, AK74, AK5C, L85, G3, UMP9, UMP45, G3G5SD, ASVAL, M37, M870, M590, SPAS12, M21, SVD, AWM,
-        MINIGUN_MODEL, GEARMODEL_MAX
+        MINIGUN, MAX
     };
 
     GearManagerS() : GearCore(kCampaignGear) {}
