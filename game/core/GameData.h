@@ -1,7 +1,8 @@
 #pragma once
 // The game tables, built in code once per world: weapon rows, store packs,
 // level thresholds, the pictures that go with them and the reward flash.
-// Read-only after construction except for the flash.
+// Read-only after construction except for the flash. GameData::inst() gives
+// a reference; lookups that may find nothing return a pointer (null).
 #include "engine/core/Resources.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Types.h"

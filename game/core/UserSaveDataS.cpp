@@ -52,9 +52,12 @@ bool UserSaveDataS::SaveGrouped(const std::function<void()>& saves) {
         return true;
     }
     m_group = std::make_unique<eng::SecurePrefsBatch>(m_secure->Batch());
+    struct EndGroup {
+        std::unique_ptr<eng::SecurePrefsBatch>& group;
+        ~EndGroup() { group.reset(); }  // a group never outlives its call
+    } end{m_group};
     saves();
-    auto batch = std::move(m_group);
-    return batch->Commit();
+    return m_group->Commit();
 }
 
 int UserSaveDataS::ProcessBound() const {
