@@ -33,6 +33,8 @@ struct NavMeshWorld::Impl {
     bool Nearest(Vec3 p, const float* halfExtents, dtPolyRef* ref, Vec3* out, bool anywhere) const;
     bool Place(NavMeshAgent& a, Vec3 at);   // into the crowd at the mesh point nearest to `at`
     void Unplace(NavMeshAgent& a);
+    // Slides a placed agent to a nearby point; false when it cannot get there.
+    bool Follow(NavMeshAgent& a, Vec3 to);
     bool RequestTarget(NavMeshAgent& a, Vec3 target);
     const dtCrowdAgent* AgentOf(const NavMeshAgent& a) const;
     float Remaining(const NavMeshAgent& a) const;

@@ -28,6 +28,7 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr float kArrival = 0.05f;  // metres: closer than this to the end counts as arrived
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
 
 // A box of half extents h around c in local space, faces wound so that
 // cross(b - a, c - a) points outward, placed by m.
@@ -145,6 +146,22 @@ bool NavMeshWorld::Impl::Place(NavMeshAgent& a, Vec3 at) {
     if (glm::length(p - a.transform().position()) > 1e-4f) a.transform().SetPosition(p);
     a.m_stamp = a.transform().poseStamp();
     if (a.m_hasDestination && !a.m_arrived && !a.m_stopped) RequestTarget(a, a.m_destination);
+    return true;
+}
+
+bool NavMeshWorld::Impl::Follow(NavMeshAgent& a, Vec3 to) {
+    // Small moves (root motion, nudges) slide the agent along the mesh and keep
+    // its path; a re-plan every frame would leave it waiting for paths.
+    dtCrowdAgent* ag = (crowd && a.m_index >= 0) ? crowd->getEditableAgent(a.m_index) : nullptr;
+    if (!ag || !ag->active || !Finite(to)) return false;
+    const Vec3 from(ag->npos[0], ag->npos[1], ag->npos[2]);
+    if (glm::length(Flat(to - from)) > 2.0f) return false;
+    ag->corridor.movePosition(&to.x, query.get(), &filter);
+    const float* p = ag->corridor.getPos();
+    if (glm::length(Flat(Vec3(p[0], p[1], p[2]) - to)) > 0.05f) return false;
+    dtVcopy(ag->npos, p);
+    ag->boundary.reset();
+    a.m_stamp = a.transform().poseStamp();
     return true;
 }
 
@@ -331,8 +348,8 @@ void NavMeshWorld::Update(float dt) {
             m->Place(*a, a->transform().position());  // was off the mesh: try again where it is now
             continue;
         }
-        if (a->transform().poseStamp() != a->m_stamp) {
-            // Game code moved the agent: re-place it there, keeping its goal.
+        if (a->transform().poseStamp() != a->m_stamp && !m->Follow(*a, a->transform().position())) {
+            // Moved far or through a wall: re-place it there, keeping its goal.
             m->Unplace(*a);
             m->Place(*a, a->transform().position());
             continue;

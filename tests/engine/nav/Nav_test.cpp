@@ -176,6 +176,19 @@ TEST_F(Arena, PositionWritesReplaceTheAgentAndStoppingHoldsIt) {
     EXPECT_LT(glm::length(a->transform().position() - Vec3(6, 0, 6)), 0.15f);
 }
 
+TEST_F(Arena, SmallWritesEveryFrameDoNotStallThePath) {
+    // An animator nudging the enemy each frame (root motion) before the crowd moves it.
+    NavMeshAgent* a = Agent(world, "walker", {-8, 0, -8});
+    ASSERT_TRUE(a->SetDestination({8, 0, -8}));
+    int frames = 0;
+    for (; frames < 400 && glm::length(Flat(a->transform().position()) - Vec2(8, -8)) > 0.1f; ++frames) {
+        a->transform().SetPosition(a->transform().position() + Vec3(0.01f, 0, 0));
+        world.Step(kFrame);
+    }
+    EXPECT_LT(frames, 120);  // 16 m at 3.5 m/s is about 90 frames of 0.05 s
+    EXPECT_FALSE(a->pathPending());
+}
+
 TEST_F(Arena, StoppingDistanceAndSpeedChangesApply) {
     NavMeshAgent* a = Agent(world, "walker", {-8, 0, 8}, 0.3f, 2.0f);
     a->SetStoppingDistance(2.0f);
