@@ -83,6 +83,7 @@ World& World::current() {
     return *t_current;
 }
 World* World::currentOrNull() { return t_current; }
+std::uint64_t World::poseCounter() const { return m_internal->poseCounter; }
 void World::MakeCurrent() { t_current = this; }
 
 World::Scope::Scope(World& w) : m_prev(t_current) { t_current = &w; }

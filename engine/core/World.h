@@ -90,6 +90,8 @@ public:
     bool stepping() const { return m_stepping; }
     TimeState& time() { return m_time; }
     const TimeState& time() const { return m_time; }
+    // Rises on every transform write in this world (see Transform::poseStamp).
+    std::uint64_t poseCounter() const;
     void Quit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
     // Raises OnAppPause on every started component (the window does on minimise).
