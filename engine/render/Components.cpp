@@ -166,6 +166,7 @@ ENG_COMPONENT(BloomDofEffect) {
     r.Field("threshold", &BloomDofEffect::threshold);
     r.Field("intensity", &BloomDofEffect::intensity);
     r.Field("blurWidth", &BloomDofEffect::blurWidth);
+    r.Field("extraBlurry", &BloomDofEffect::extraBlurry);
     r.Field("focalDistance", &BloomDofEffect::focalDistance);
     r.Field("focalRange", &BloomDofEffect::focalRange);
 }

@@ -152,8 +152,10 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
     for (auto& f : m_oneFrame)
         if ((!f.camera || f.camera == &cam) && cam.renders(f.layer)) add(f.mesh.get(), f.matrix, f.material.get(), nullptr);
 
+    // Opaque near to far: the depth test then rejects hidden fragments early.
     std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material->renderQueue() < b.material->renderQueue();
+        if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+        return a.viewDepth < b.viewDepth;
     });
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();

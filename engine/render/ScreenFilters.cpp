@@ -127,7 +127,7 @@ void BloomDofEffect::Apply(Material& m, RenderTexture* source, RenderTexture* de
     m.SetVector("_OffsetsB", {-1.5f * px, -1.5f * py, 1.5f * px, -1.5f * py});
     rs.Blit(source, b.get(), &m, 1);
     const float dx = px * blurWidth * 4, dy = py * blurWidth * 4;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < (extraBlurry ? 2 : 1); ++i) {
         m.SetVector("_OffsetsA", {1.5f * dx, 0, -1.5f * dx, 0});
         m.SetVector("_OffsetsB", {0.5f * dx, 0, -0.5f * dx, 0});
         rs.Blit(b.get(), a.get(), &m, 2);

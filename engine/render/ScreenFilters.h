@@ -126,6 +126,7 @@ public:
     float threshold = 0.75f;
     float intensity = 0.7f;
     float blurWidth = 1.0f;
+    bool extraBlurry = false;       // a second horizontal and vertical blur
     float focalDistance = 10.0f;    // used without a focus target
     float focalRange = 6.0f;
 protected:

@@ -96,6 +96,8 @@ const char* PostFile(ShaderProgram p) {
 }
 
 constexpr const char* kHeader = "#version 330 core\n";
+// Mesh triangles wind clockwise seen from the front (left-handed space).
+constexpr GLenum kFrontFace = GL_CW;
 
 }  // namespace
 
@@ -535,7 +537,10 @@ void GlBackend::DrawCamera(const CameraPass& pass, RenderTexture* target) {
         case CameraClear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
-    glDisable(GL_CULL_FACE);
+    // Closed meshes show their outside only: half the fragments of a solid.
+    // Blended surfaces (particles, glass, text) show both sides.
+    glFrontFace(kFrontFace);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (pass.clear == CameraClear::Skybox && pass.skybox) d.DrawSky(pass);
@@ -546,16 +551,23 @@ void GlBackend::DrawCamera(const CameraPass& pass, RenderTexture* target) {
         const BlendMode blend = sh ? sh->blend : BlendMode::Opaque;
         const bool transparent = item.material->renderQueue() >= 2500;
         if (sh && sh->outline) {
+            // The shell: back faces of the extruded mesh, behind the body.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
             glDepthMask(GL_FALSE);
             d.SetBlend(BlendMode::Opaque);
             d.DrawItem(pass, item, viewProj, true);
+            glCullFace(GL_BACK);
         }
+        if (blend == BlendMode::Opaque) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
         d.SetBlend(blend);
         glDepthMask(transparent ? GL_FALSE : GL_TRUE);
         d.DrawItem(pass, item, viewProj, false);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     d.lastDepth = t.depth;
@@ -648,6 +660,8 @@ void GlBackend::DrawCanvas(const Canvas2D& canvas, int width, int height) {
 }
 
 void GlBackend::EndFrame() { glFlush(); }
+
+void GlBackend::Finish() { glFinish(); }
 
 bool GlBackend::ReadPixels(RenderTexture* src, Texture2D& out) {
     Impl& d = *m_impl;

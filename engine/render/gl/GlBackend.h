@@ -27,6 +27,8 @@ public:
     void EndFrame() override;
     bool ReadPixels(RenderTexture* src, Texture2D& out) override;
 
+    // Waits until the GPU has finished every queued command (timing, tests).
+    void Finish();
     // Copies the screen image to the bound default framebuffer of the given size.
     void PresentTo(int drawableWidth, int drawableHeight);
 

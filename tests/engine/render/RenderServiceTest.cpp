@@ -141,6 +141,12 @@ TEST(RenderService, BloomRunsTheMobilePassesInOrder) {
     std::vector<int> passes;
     for (auto* b : Of(*w.Service<eng::RenderService>().recording(), Cmd::Blit))
         if (b->name == "Hidden/MobileBloom") passes.push_back(b->pass);
+    EXPECT_EQ(passes, (std::vector<int>{1, 2, 2, 0}));
+    bloom->extraBlurry = true;
+    w.Step(0.02f);
+    passes.clear();
+    for (auto* b : Of(*w.Service<eng::RenderService>().recording(), Cmd::Blit))
+        if (b->name == "Hidden/MobileBloom") passes.push_back(b->pass);
     EXPECT_EQ(passes, (std::vector<int>{1, 2, 2, 2, 2, 0}));
     bloom->bloom = false;
     w.Step(0.02f);

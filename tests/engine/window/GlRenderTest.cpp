@@ -112,6 +112,20 @@ TEST_F(GlRender, LaterCameraDrawsOverEarlierOneInDepthOrder) {
     EXPECT_GT(At(Frame(), W - 10, H / 2).r, 200);
 }
 
+TEST_F(GlRender, SolidsShowTheirFrontFacesOnly) {
+    // The quad faces -Z: seen from there it shows, from behind it is culled;
+    // a blended quad shows from both sides.
+    auto* cam = MakeCamera({0, 0, -2});
+    auto* quad = world->CreatePrimitive("Quad", "Card");
+    quad->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(Mat("Unlit/Color", eng::Color(1, 1, 1, 1)));
+    EXPECT_GT(At(Frame(), W / 2, H / 2).r, 250);
+    cam->transform().SetPosition({0, 0, 2});
+    cam->transform().SetEulerAngles({0, 180, 0});
+    EXPECT_LT(At(Frame(), W / 2, H / 2).r, 5);
+    quad->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(Mat("Unlit/Transparent", eng::Color(1, 1, 1, 1)));
+    EXPECT_GT(At(Frame(), W / 2, H / 2).r, 250);
+}
+
 TEST_F(GlRender, CanvasDrawsOnTopInGuiPixels) {
     MakeCamera({0, 0, -5}, eng::Color(0, 0, 0, 1));
     struct Gui : eng::Component {
