@@ -126,6 +126,52 @@ TEST_F(GlRender, SolidsShowTheirFrontFacesOnly) {
     EXPECT_GT(At(Frame(), W / 2, H / 2).r, 250);
 }
 
+TEST_F(GlRender, TexturesKeepTheirTopRowAtTheTop) {
+    MakeCamera({0, 0, -1.2f});
+    auto tex = std::make_shared<eng::Texture2D>(2, 2);
+    tex->linearFilter = false;
+    tex->SetPixel(0, 0, eng::Color(1, 0, 0, 1));   // row 0 is the top row
+    tex->SetPixel(1, 0, eng::Color(1, 0, 0, 1));
+    tex->SetPixel(0, 1, eng::Color(0, 0, 1, 1));
+    tex->SetPixel(1, 1, eng::Color(0, 0, 1, 1));
+    auto* quad = world->CreatePrimitive("Quad", "Poster");
+    auto m = Mat("Unlit/Texture", eng::Color::White());
+    m->SetMainTexture(tex);
+    quad->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
+    auto img = Frame();
+    EXPECT_GT(At(img, W / 2, H / 2 + 15).r, 200);
+    EXPECT_GT(At(img, W / 2, H / 2 - 15).b, 200);
+    // A changed picture uploads again once its version moves.
+    tex->SetPixel(0, 0, eng::Color(0, 1, 0, 1));
+    tex->SetPixel(1, 0, eng::Color(0, 1, 0, 1));
+    ++tex->version;
+    img = Frame();
+    EXPECT_GT(At(img, W / 2, H / 2 + 15).g, 200);
+}
+
+TEST_F(GlRender, DissolveCutsBySliceAmount) {
+    MakeCamera({0, 0, -2});
+    auto* quad = world->CreatePrimitive("Quad", "Body");
+    auto m = Mat("Dissolving", eng::Color(1, 1, 1, 1));
+    m->SetColor("_EmissionColor", eng::Color(1, 1, 1, 1));
+    quad->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
+    auto count = [&] {
+        const auto img = Frame();
+        int lit = 0;
+        for (int y = H / 2 - 10; y < H / 2 + 10; ++y)
+            for (int x = W / 2 - 10; x < W / 2 + 10; ++x) lit += At(img, x, y).r > 128;
+        return lit;
+    };
+    m->SetFloat("_SliceAmount", 0);
+    EXPECT_EQ(count(), 400);
+    m->SetFloat("_SliceAmount", 0.5f);
+    const int half = count();
+    EXPECT_GT(half, 60);
+    EXPECT_LT(half, 340);
+    m->SetFloat("_SliceAmount", 1.01f);
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(GlRender, CanvasDrawsOnTopInGuiPixels) {
     MakeCamera({0, 0, -5}, eng::Color(0, 0, 0, 1));
     struct Gui : eng::Component {
