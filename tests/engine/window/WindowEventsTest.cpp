@@ -66,3 +66,27 @@ TEST_F(WindowEvents, MinimiseRaisesAppPauseAndQuitEndsTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowEvents, VirtualGamepadDrivesNamedButtonsAndAxes) {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(device);
+    ASSERT_NE(joy, nullptr) << SDL_GetError();
+    auto& in = world->Service<eng::Input>();
+    world->Step(0.02f);   // the pad plugs in
+    ASSERT_EQ(in.GetJoystickNames().size(), 1u);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickUpdate();
+    world->Step(0.02f);
+    EXPECT_TRUE(in.GetButtonDown("Submit"));
+    EXPECT_NEAR(in.GetAxis("Horizontal"), 1.0f, 1e-3);
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(device);
+    world->Step(0.02f);
+    EXPECT_TRUE(in.GetJoystickNames().empty());
+}
+
+}  // namespace
