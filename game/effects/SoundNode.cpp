@@ -1,0 +1,14 @@
+#include "game/effects/SoundNode.h"
+
+#include "engine/core/Registry.h"
+#include "game/effects/OnlineLinks.h"
+
+ENG_COMPONENT(SoundNode) {}
+
+void SoundNode::SetUser(bool bUser, CLASSTYPE idxClass) {
+    m_bUser = bUser;
+    m_idxClass = idxClass;
+    if (bUser) SetUserSound();
+}
+
+eng::Transform* SoundNode::ListeningPosition() const { return OnlineLinks::Of(world()).LocalSoldier(); }

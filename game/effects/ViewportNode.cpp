@@ -1,0 +1,5 @@
+#include "game/effects/ViewportNode.h"
+
+#include "engine/core/Registry.h"
+
+ENG_COMPONENT(ViewportNode) {}
