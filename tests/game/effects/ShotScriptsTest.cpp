@@ -1,11 +1,16 @@
 #include "Fixture.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/effects/FXManager.h"
 #include "game/weapons/BulletNode.h"
 #include "game/weapons/Damage.h"
+#include "game/weapons/SkillNode.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -159,6 +164,44 @@ TEST_F(DamageTest, ImpactEffectEndsAfterItsLifetimeAndTheTrailFadesOut) {
     Step(25);
     EXPECT_FALSE(tr);
     EXPECT_EQ(Named("FX_Spark_01"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SkillNodeTest : public EffectsTest {
+protected:
+    eng::Animator* Model(int pose) {
+        eng::GameObject* go = world.CreateObject("prefWeapon");
+        auto* anim = go->AddComponent<eng::Animator>();
+        const auto j = nlohmann::json::parse(R"({
+            "parameters": [{"name": "WeaponNumber", "type": "float", "default": -1},
+                           {"name": "IsShoot", "type": "bool"}, {"name": "IsAction", "type": "bool"}],
+            "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [{"name": "Idle", "length": 1}]}]})");
+        anim->SetController(eng::AnimatorController::FromJson(j, "Pose", [](const std::string&) {}));
+        skill = go->AddComponent<SkillNode>();
+        skill->m_idxSkill = pose;
+        return anim;
+    }
+    SkillNode* skill = nullptr;
+};
+
+TEST_F(SkillNodeTest, FirstFrameSetsPoseZeroOnlyWhenTheTemplateChoseAnother) {
+    eng::Animator* untouched = Model(0);
+    eng::Animator* posed = Model(4);
+    Step();
+    EXPECT_FLOAT_EQ(untouched->GetFloat("WeaponNumber"), -1);
+    EXPECT_FALSE(untouched->GetBool("IsShoot"));
+    EXPECT_FLOAT_EQ(posed->GetFloat("WeaponNumber"), 0);
+    EXPECT_TRUE(posed->GetBool("IsShoot"));
+
+    skill->OnSkill(0, true, true);   // forced: same pose, action flag set
+    EXPECT_TRUE(posed->GetBool("IsAction"));
+    skill->OnSkill(0, false, false);   // same pose, not forced: nothing
+    EXPECT_TRUE(posed->GetBool("IsAction"));
+    skill->SetSkill(2);
+    EXPECT_FLOAT_EQ(posed->GetFloat("WeaponNumber"), 2);
 }
 
 }  // namespace
