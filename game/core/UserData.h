@@ -2,6 +2,7 @@
 // The online profile, twin of the campaign profile without stages, missions
 // or upgrades. Nothing fills it, so every reader gets the empty answers; its
 // property and state lists stay empty because nothing runs initialize().
+// The rules it shares with the campaign profile live in ProfileCore.h.
 #include "engine/core/Singleton.h"
 
 #include <map>
@@ -50,7 +51,7 @@ public:
         std::map<int, SkillNode> mListTraining;
     };
 
-    explicit UserData(eng::World& world) : m_world(&world) {}
+    explicit UserData(eng::World& world);
 
     // The list-building step; nothing in the game runs it.
     void initialize();

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameData.h"
+#include "game/core/ProfileCore.h"
 #include "game/core/UserManager.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -16,23 +16,17 @@ constexpr int kTotalValues = 6;
 constexpr int kTotalStates = 30;
 constexpr int kMissionModes = 3;
 
-template <class Map>
-auto* Find(Map& map, int key) {
-    auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
-}
+using profile::Find;
 
 bool InList(const std::vector<int>& list, int i) { return i >= 0 && i < static_cast<int>(list.size()); }
 
 }  // namespace
 
-UserDataS::UserDataS(eng::World& world) : m_world(&world) { initialize(); }
-
-void UserDataS::initialize() {
-    for (auto type : {GOLD, GEM, PROCESS, COUNTRY}) AddProperty(type, 0, "");
-    const char* names[] = {"ATTSPD", "DAMAGE", "ACCURAC", "DETECT", "TRPM", "MOVESPD", "DEFENCE", "TURNSPD"};
-    for (int i = 0; i < static_cast<int>(CHARSTATE::MAX); ++i) AddCharState(static_cast<CHARSTATE>(i), 100, names[i]);
+UserDataS::UserDataS(eng::World& world) : m_world(&world) {
+    if (kCampaignProfile.buildListsOnCreate) initialize();
 }
+
+void UserDataS::initialize() { profile::BuildLists(*this); }
 
 void UserDataS::AddProperty(USERPROPERTY type, int state, std::string name) {
     mListProperty.push_back({type, state, std::move(name)});
@@ -43,28 +37,13 @@ void UserDataS::AddCharState(CHARSTATE type, int state, std::string name) {
 }
 
 void UserDataS::SetPropertyByIndex(int type, int state) {
-    if (type >= 0 && type < static_cast<int>(mListProperty.size())) mListProperty[type].state = state;
+    if (PropertyNode* p = profile::At(mListProperty, type)) p->state = state;
 }
 
-int UserDataS::GetPropertyByIndex(int type) const {
-    if (type < 0 || type >= static_cast<int>(mListProperty.size())) return 0;
-    return mListProperty[type].state;
-}
-
-UserDataS::StateNode* UserDataS::GetStateByIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(mListState.size())) return nullptr;
-    return &mListState[index];
-}
-
-int UserDataS::GetStateValueByIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(mListState.size())) return 0;
-    return mListState[index].state;
-}
-
-float UserDataS::GetStateRatioByIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(mListState.size())) return 1.0f;
-    return static_cast<float>(mListState[index].state) / 100.0f;
-}
+int UserDataS::GetPropertyByIndex(int type) const { return profile::StateOf(profile::At(mListProperty, type)); }
+UserDataS::StateNode* UserDataS::GetStateByIndex(int index) { return profile::At(mListState, index); }
+int UserDataS::GetStateValueByIndex(int index) const { return profile::StateOf(profile::At(mListState, index)); }
+float UserDataS::GetStateRatioByIndex(int index) const { return profile::StateRatio(*this, index); }
 
 void UserDataS::Clear() {
     mListChar.clear();
@@ -77,20 +56,9 @@ int UserDataS::CharInPlay() const { return m_world->Service<UserManager>().GetTy
 
 void UserDataS::AddChar(int index, int exp, int stage, int win, int lose, int draw, int kill, int death, int head,
                         int survive) {
-    auto [it, added] = mListChar.try_emplace(index);
-    CharNode& c = it->second;
-    c.index = index;
-    c.exp = exp;
+    auto [c, added] = profile::AddCharRecord(*this, index, exp, win, lose, draw, kill, death, head, survive);
     c.stage = stage;
-    c.win = win;
-    c.lose = lose;
-    c.draw = draw;
-    c.kill = kill;
-    c.death = death;
-    c.head = head;
-    c.survive = survive;
     if (!added) return;
-    for (auto slot : {PRIMARY, SECONDARY, GRENADE}) c.mListSlot[slot] = ItemSlotNode{slot, 0};
     c.mListMission[MissionTypes::DAY] = MissionEntity{std::vector<int>(kDayValues, 0), std::vector<int>(kDayStates, 0)};
     c.mListMission[MissionTypes::TOTAL] =
         MissionEntity{std::vector<int>(kTotalValues, 0), std::vector<int>(kTotalStates, 0)};
@@ -105,14 +73,7 @@ int UserDataS::GetCharExpByIndex(int index) const {
     return c ? c->exp : 0;
 }
 
-void UserDataS::AddExp(int index, int exp) {
-    CharNode* c = GetCharByIndex(index);
-    if (!c) return;
-    const int maxExp = m_world->Service<GameData>().GetMaxExp();
-    // Summed in 64 bits so that a huge grant cannot wrap below the cap.
-    const long long sum = static_cast<long long>(c->exp) + exp;
-    c->exp = sum > maxExp ? maxExp : static_cast<int>(std::max<long long>(sum, std::numeric_limits<int>::min()));
-}
+void UserDataS::AddExp(int index, int exp) { profile::AddExp(*this, *m_world, index, exp); }
 
 void UserDataS::SetCharStageByIndex(int index, int stage) {
     if (CharNode* c = GetCharByIndex(index)) c->stage = stage;
@@ -148,41 +109,23 @@ int UserDataS::GetUserLevelByIndex(int index) const {
 // ---- weapons and slots -------------------------------------------------------
 
 void UserDataS::AddCharWeapon(int index, int type, int state, std::vector<int> itemlevel, int slot, int time) {
-    CharNode* c = GetCharByIndex(index);
-    if (!c) return;
-    ItemNode& w = c->mListWeapon[type];
-    w.index = type;  // the record's id is the weapon id it is filed under
-    w.state = state;
-    w.itemlevel = std::move(itemlevel);
-    w.slot = slot;
-    w.remaintime = static_cast<double>(time);
+    if (CharNode* c = GetCharByIndex(index))
+        profile::PutWeapon(*c, kCampaignProfile, type, state, slot, time).itemlevel = std::move(itemlevel);
 }
 
-std::map<int, UserDataS::ItemNode>* UserDataS::GetWeaponList(int index) {
-    CharNode* c = GetCharByIndex(index);
-    return c ? &c->mListWeapon : nullptr;
-}
-
-int UserDataS::GetWeaponCount(int index) const {
-    const CharNode* c = GetCharByIndex(index);
-    return c ? static_cast<int>(c->mListWeapon.size()) : 0;
-}
+std::map<int, UserDataS::ItemNode>* UserDataS::GetWeaponList(int index) { return profile::WeaponList(*this, index); }
+int UserDataS::GetWeaponCount(int index) const { return profile::CountOf(profile::WeaponList(*this, index)); }
 
 UserDataS::ItemNode* UserDataS::GetWeaponByIndex(int index, int slot) {
-    CharNode* c = GetCharByIndex(index);
-    return c ? Find(c->mListWeapon, slot) : nullptr;
+    return profile::FindIn(profile::WeaponList(*this, index), slot);
 }
 
 int UserDataS::GetWeaponStateByIndex(int index, int slot) const {
-    const CharNode* c = GetCharByIndex(index);
-    if (!c) return 0;
-    const ItemNode* w = Find(c->mListWeapon, slot);
-    return w ? w->state : 0;
+    return profile::StateOf(profile::FindIn(profile::WeaponList(*this, index), slot));
 }
 
 UserDataS::ItemSlotNode* UserDataS::GetItemSlotByIndex(int index, int slot) {
-    CharNode* c = GetCharByIndex(index);
-    return c ? Find(c->mListSlot, slot) : nullptr;
+    return profile::FindIn(profile::SlotList(*this, index), slot);
 }
 
 float UserDataS::GetItemPlusValue(int index, int type) const {
@@ -212,55 +155,26 @@ int UserDataS::GetNextExpItem() const {
     return 0;
 }
 
-void UserDataS::AddItemInfo(int index) {
-    if (!m_world->Service<GameData>().GetItemByIndex(index) || mListItem.count(index)) return;
-    mListItem[index] = ItemNode{index, 0, {}, 0, 0};
-}
-
+void UserDataS::AddItemInfo(int index) { profile::AddItemInfo(*this, *m_world, index); }
 UserDataS::ItemNode* UserDataS::GetItemByIndex(int index) { return Find(mListItem, index); }
 
 // ---- training ------------------------------------------------------------------
 
 void UserDataS::AddCharTraining(int index, int type, int state, int skilllevel, int time) {
-    CharNode* c = GetCharByIndex(index);
-    if (!c) return;
-    auto [it, added] = c->mListTraining.try_emplace(type);
-    SkillNode& s = it->second;
-    s.index = index;
-    s.state = (added && state == 1 && time <= 0) ? 0 : state;
-    s.skilllevel = skilllevel;
-    s.remaintime = static_cast<float>(time);
+    profile::AddTraining(*this, index, type, state, skilllevel, time);
 }
 
 UserDataS::SkillNode* UserDataS::GetTrainingByIndex(int index, int slot) {
-    CharNode* c = GetCharByIndex(index);
-    return c ? Find(c->mListTraining, slot) : nullptr;
+    return profile::FindIn(profile::TrainingList(*this, index), slot);
 }
 
 std::map<int, UserDataS::SkillNode>* UserDataS::GetTrainingList(int index) {
-    CharNode* c = GetCharByIndex(index);
-    return c ? &c->mListTraining : nullptr;
+    return profile::TrainingList(*this, index);
 }
 
-int UserDataS::GetTrainingCount(int index) const {
-    const CharNode* c = GetCharByIndex(index);
-    return c ? static_cast<int>(c->mListTraining.size()) : 0;
-}
-
-int UserDataS::GetMeleeCount(int index) const {
-    const CharNode* c = GetCharByIndex(index);
-    if (!c || c->mListTraining.empty()) return 1;
-    return std::max(1, 1 + c->mListTraining.rbegin()->first);
-}
-
-int UserDataS::GetMeleePower(int index, int type) const {
-    const CharNode* c = GetCharByIndex(index);
-    const SkillNode* s = c ? Find(c->mListTraining, type) : nullptr;
-    // The training row is looked up by the character index, as the tables key it.
-    const auto* row = s ? m_world->Service<GameData>().GetTrainingByIndex(index) : nullptr;
-    if (!row) return 30;
-    return row->damage + 2 * s->skilllevel;
-}
+int UserDataS::GetTrainingCount(int index) const { return profile::CountOf(profile::TrainingList(*this, index)); }
+int UserDataS::GetMeleeCount(int index) const { return profile::MeleeCount(*this, index); }
+int UserDataS::GetMeleePower(int index, int type) const { return profile::MeleePower(*this, *m_world, index, type); }
 
 // ---- missions --------------------------------------------------------------------
 

@@ -2,7 +2,8 @@
 // The campaign profile in memory: goods, newest character, language index and
 // per-character records. It never touches storage (the save store does).
 // Lookups hand out live records (null when missing); setters ignore missing
-// keys and indexes outside their lists.
+// keys and indexes outside their lists. The rules it shares with the online
+// profile live in ProfileCore.h.
 #include "engine/core/Singleton.h"
 #include "game/core/MissionTypes.h"
 
