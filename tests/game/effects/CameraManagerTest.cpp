@@ -210,6 +210,21 @@ TEST_F(CameraRigTest, ShakeReturnsToTheRestPositionEvenUnderSustainedFire) {
     EXPECT_EQ(cam->transform().localPosition(), rest);
 }
 
+TEST_F(CameraRigTest, ShakeRunsOnUnscaledTimeThroughAPause) {
+    Rig(true);
+    const eng::Vec3 rest = cam->transform().localPosition();
+    eng::Time::SetTimeScale(0);
+    CameraManager::instance()->Shake(0.1f, 0.05f);
+    int frames = 0;
+    while (mgr->isShaking() && frames < 50) {
+        Step();
+        ++frames;
+    }
+    eng::Time::SetTimeScale(1);
+    EXPECT_NEAR(frames, 5, 1);
+    EXPECT_EQ(cam->transform().localPosition(), rest);
+}
+
 TEST_F(CameraRigTest, ShakeActsOnTheTwinsLatestInstance) {
     Rig(false);
     eng::GameObject* first = cam;
