@@ -1,0 +1,43 @@
+#pragma once
+// A lobby test scene in a fresh world: memory preferences, a temporary cloud
+// folder, stand-ins for the lobby components the screens call, and the stage
+// entry's loads recorded.
+#include "engine/core/Core.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceScript.h"
+#include "engine/widgets/WidgetProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Stand-ins for lobby components, found by their registered names.
+struct StoreManagerS : eng::Component {
+    int confirms = 0, buyCancelPanels = 0;
+    void OnConfirm() { ++confirms; }
+    void UpdateBuyCancelPanel() { ++buyCancelPanels; }
+};
+struct LobbyManagerS : eng::Component {
+    int moreGames = 0;
+    void OnMoreGame(bool) { ++moreGames; }
+};
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Loads the lobby test scene and runs its starts.
+    void LoadLobby();
+    void Step(float seconds = 0.02f);
+    bool Press(const std::string& path) { return eng::WidgetProbe::Press(world, path); }
+    bool Active(const std::string& path) { return eng::WidgetProbe::IsActive(world, path); }
+    std::string Text(const std::string& path) { return eng::WidgetProbe::ReadText(world, path).value_or("<none>"); }
+    // Encrypted values written so far.
+    std::size_t SecureWriteCount() const;
+
+    eng::World world;
+    eng::MemoryPrefsBackend* mem = nullptr;
+    std::vector<std::string> loads;
+    std::string storage;
+};
