@@ -1,7 +1,8 @@
 #pragma once
 // Screen-space triangles drawn after every camera (and its image chain) has
 // rendered: the immediate-mode GUI and the retained widgets draw through this.
-// Positions are GUI pixels with the origin top-left, y down.
+// Positions are GUI pixels with the origin top-left, y down; uv (0, 0) is the
+// top-left of the picture (rows as Texture2D stores them).
 #include "engine/core/Types.h"
 
 #include <cstddef>
