@@ -1,6 +1,7 @@
 #include "game/weapons/SkillNode.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
 ENG_COMPONENT(SkillNode) {
