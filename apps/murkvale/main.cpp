@@ -6,6 +6,9 @@
 #ifdef MURK_HAS_WINDOW
 #include "engine/window/Window.h"
 #endif
+#ifdef MURK_HAS_GUI
+#include "engine/gui/Gui.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -79,6 +82,9 @@ int main(int argc, char** argv) {
 
     eng::World world(options);
     world.Service<eng::Input>();   // replays --input-script from the first frame
+#ifdef MURK_HAS_GUI
+    eng::GUI::Install(world);      // immediate-mode passes from the first frame on
+#endif
 #ifdef MURK_HAS_WINDOW
     std::unique_ptr<eng::Window> window;
     if (!headless) {
