@@ -277,26 +277,35 @@ void CloudManager::LoadCloud() {
 
 // A failed load touches neither the store nor the profile: nothing arrived.
 void CloudManager::CloudLoadComplete(bool success) {
-    if (success) ReadCloud();
-    Acknowledge(success ? PopupManagerS::LOADCLOUD_ACK : PopupManagerS::NETWORK, success ? kLoaded : kLoadFailed);
+    const bool ok = success && ReadCloud();
+    Acknowledge(ok ? PopupManagerS::LOADCLOUD_ACK : PopupManagerS::NETWORK, ok ? kLoaded : kLoadFailed);
 }
 
 int CloudManager::CloudProcess() const {
     return Field(slash_list::Parse(UserGoods()), 2, 0, 0, UserSaveDataS::kMaxCharacter);
 }
 
+void CloudManager::Write(const std::string& key, const std::string& value) {
+    if (m_batch)
+        m_batch->SetString(key, value);
+    else
+        m_world->Service<eng::SecurePrefs>().SetString(key, value);
+}
+
 void CloudManager::Mirror(const eng::CloudString* s, const std::string& clean) {
     const std::string& value = s->Get();
-    m_world->Service<eng::SecurePrefs>().SetString(s->key(), slash_list::IsClean(value) ? value : clean);
+    Write(s->key(), slash_list::IsClean(value) ? value : clean);
 }
 
 // The cloud copy replaces the local one as a whole: every character's keys
 // are mirrored (the cloud's newest character may be ahead of the local one),
 // the profile holds the cloud's goods and characters 0 .. the cloud's newest,
-// and every value is clamped as the save store clamps what it reads.
-void CloudManager::ReadCloud() {
+// and every value is clamped as the save store clamps what it reads. The
+// store receives the whole copy in one transaction, never half of it.
+bool CloudManager::ReadCloud() {
     if (!Ready()) InitData();
     UserDataS::inst().Clear();
+    m_batch = std::make_unique<eng::SecurePrefsBatch>(m_world->Service<eng::SecurePrefs>().Batch());
     ReadUserGoods();
     ReadUserDate();
     ReadUserChar();
@@ -304,6 +313,10 @@ void CloudManager::ReadCloud() {
     ReadUserSlot();
     ReadUserMission();
     ReadUserMissionMode();
+    auto batch = std::move(m_batch);
+    if (batch->Commit()) return true;
+    eng::LogError("cloud load: the store refused the write-back");
+    return false;
 }
 
 void CloudManager::ReadUserGoods() {
@@ -321,9 +334,8 @@ void CloudManager::ReadUserGoods() {
 void CloudManager::ReadUserDate() {
     const std::string raw = UserMissionDate();
     const std::string date = IsDate(raw) ? raw : "";
-    auto& store = m_world->Service<eng::SecurePrefs>();
-    store.SetString("USERCLOUDDATE", date);
-    store.SetString("USERMISSIONDATE", date);
+    Write("USERCLOUDDATE", date);
+    Write("USERMISSIONDATE", date);
 }
 
 void CloudManager::ReadUserChar() {

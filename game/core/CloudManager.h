@@ -7,12 +7,14 @@
 #include "engine/core/Singleton.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 class CloudSave;
 class CloudString;
+class SecurePrefsBatch;
 }
 
 class CloudManager : public eng::LazySingleton<CloudManager> {
@@ -38,7 +40,8 @@ public:
     void CloudSaveComplete(bool success);
     void NewCloudValues(const std::vector<std::string>& values) {}
 
-    void ReadCloud();
+    // False when the store refused the write-back.
+    bool ReadCloud();
     void ReadUserGoods();
     void ReadUserDate();
     void ReadUserChar();
@@ -78,9 +81,11 @@ private:
     // Writes the cloud value under the same key of the encrypted store; a
     // value with a field that is not a number is stored as `clean` instead.
     void Mirror(const eng::CloudString* s, const std::string& clean);
+    void Write(const std::string& key, const std::string& value);
     bool Ready() const { return m_UserGoods != nullptr; }
 
     eng::World* m_world;
     eng::CloudSave* m_cloud;
     int m_initHandler = 0, m_loadHandler = 0, m_saveHandler = 0, m_valuesHandler = 0;
+    std::unique_ptr<eng::SecurePrefsBatch> m_batch;  // the write-back of one load
 };

@@ -11,7 +11,10 @@ void InGameSetting::ApplyStoredVolume() {
                                   100.0f);
 }
 
+// The sliders follow the stored setting quietly; the stored volume still
+// reaches the listener, so a muted player stays muted.
 void InGameSetting::UpdateGameSetting() {
+    ApplyStoredVolume();
     auto& setting = GameSettingS::inst();
     SetVolumeByData(static_cast<float>(setting.GetStateByIndex(GameSettingS::VOLUME)) / 100.0f);
     SetSensitiveByData(static_cast<float>(setting.GetStateByIndex(GameSettingS::SENSITIVE)) / 100.0f);

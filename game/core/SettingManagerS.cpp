@@ -8,6 +8,7 @@
 #include "engine/widgets/Graphic.h"
 #include "game/core/CloudManager.h"
 #include "game/core/GameInfoS.h"
+#include "game/core/InGameSetting.h"
 #include "game/core/LanguageManagerS.h"
 #include "game/core/PopupManagerS.h"
 
@@ -31,6 +32,7 @@ constexpr LanguageTexts kLoadWarning{
 void SettingManagerS::OnCreate() { CloudManager::inst().Awake(); }
 
 void SettingManagerS::OnStart() {
+    InGameSetting::ApplyStoredVolume();
     InitPlugin();
     CloudManager::inst().Start();
     SetCloudDate(GetDateByCloud(world().Service<eng::SecurePrefs>().GetString("USERCLOUDDATE", "")));

@@ -135,14 +135,14 @@ TEST_F(PanelsTest, SlidersSetFromTheStoreStayQuietAndThePlayersMoveIsStored) {
     world.Service<eng::SecurePrefs>().SetString("GAMESETTING", "1/30/80");
     UserSaveDataS::inst().Clear();
     eng::AudioListener::SetVolume(0.9f);
-    const std::size_t writes = SecureWriteCount();
+    world.log().ClearCaptured();
     LoadLobby();
     EXPECT_FLOAT_EQ(*eng::WidgetProbe::SliderValue(world, "Canvas/Settings/Volume"), 0.3f);
     EXPECT_FLOAT_EQ(*eng::WidgetProbe::SliderValue(world, "Canvas/Settings/Sensitive"), 0.8f);
     EXPECT_EQ(GameSettingS::inst().GetStateByIndex(GameSettingS::VOLUME), 30);
     EXPECT_EQ(world.Service<eng::SecurePrefs>().GetString("GAMESETTING"), "1/30/80");
-    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.9f);  // the start ran no change handler
-    (void)writes;
+    EXPECT_FALSE(world.log().Contains("SetStateByIndex = 1"));  // the start ran no change handler
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.3f);         // but the stored volume is heard
 
     ASSERT_TRUE(eng::WidgetProbe::SetSlider(world, "Canvas/Settings/Volume", 0.555f));
     EXPECT_EQ(GameSettingS::inst().GetStateByIndex(GameSettingS::VOLUME), 55);
