@@ -9,6 +9,9 @@
 #ifdef MURK_HAS_GUI
 #include "engine/gui/Gui.h"
 #endif
+#ifdef MURK_HAS_SERVICES
+#include "engine/services/Reachability.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -118,6 +121,14 @@ int main(int argc, char** argv) {
 #endif
     for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
         world.Step(kDt);
+#ifdef MURK_HAS_SERVICES
+        // F8 plays the device going offline and back, for the offline popups.
+        if (world.Service<eng::Input>().GetKeyDown("f8")) {
+            auto& net = world.Service<eng::Reachability>();
+            net.ToggleReachable();
+            eng::Log(std::string("murkvale: internet ") + (net.reachable() ? "reachable" : "unreachable"));
+        }
+#endif
         if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
 #ifdef MURK_HAS_WINDOW
