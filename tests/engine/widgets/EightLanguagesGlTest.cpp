@@ -32,7 +32,7 @@ struct Sample {
 
 constexpr Sample kSamples[] = {
     {"english", "Mission complete"},
-    {"french", "Mission réussie, à bientôt"},
+    {"italian", "Missione compiuta, più tardi"},
     {"german", "Auftrag erfüllt, Grüße"},
     {"spanish", "¡Misión cumplida, señor!"},
     {"korean", "임무 완료 확인"},
