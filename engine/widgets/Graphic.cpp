@@ -177,7 +177,7 @@ ENG_COMPONENT(Image) {
     r.Field("color", static_cast<Color Image::*>(&Image::m_color));
     r.Field("raycastTarget", static_cast<bool Image::*>(&Image::raycastTarget));
     r.Field("sprite", &Image::sprite);
-    r.Field("type", &Image::type);
+    r.Field("imageType", &Image::type);  // "type" names the component in data
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillOrigin", &Image::fillOrigin);
     r.Field("fillClockwise", &Image::fillClockwise);

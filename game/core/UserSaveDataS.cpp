@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/SecurePrefs.h"
+#include "game/core/InGameSetting.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSettingS.h"
 #include "game/core/LobbyHooks.h"
@@ -239,6 +240,10 @@ void UserSaveDataS::ReadGameSetting() {
     const int hi[] = {2, 100, 100};
     for (int i = 0; i < 3 && i < static_cast<int>(f.size()); ++i)
         if (f[i]) setting.SetStateByIndex(i, std::clamp(*f[i], 0, hi[i]), true);
+    // The stored volume reaches the listener on every read, not only when a
+    // slider moves, so a muted player stays muted after a restart.
+    eng::World::Scope scope(*m_world);
+    InGameSetting::ApplyStoredVolume();
 }
 
 // ---- saves ----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 
+#include "engine/audio/AudioListener.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -173,6 +175,8 @@ TEST(SaveStore, StoredValuesReadIntoTheProfile) {
     EXPECT_EQ(GameSettingS::inst().GetStateByIndex(1), 30);
     EXPECT_EQ(GameSettingS::inst().GetStateByIndex(2), 0);
     EXPECT_TRUE(t.Logged("UpdateQuality = FHD"));
+    // The read applied the stored volume to the listener.
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.3f);
 }
 
 TEST(SaveStore, PartialListsUseThePerFieldDefaults) {
