@@ -83,7 +83,13 @@ std::string DeviceServices::NetworkCountryIso() const {
 std::string DeviceServices::LanguageCode() const {
     std::string code;
     if (auto v = StringSetting(m_script.Settings(kService), "language")) code = *v;
-    else code = ParseLocaleName(ProcessLocaleName()).language;
+    else {
+        const LocaleParts p = ParseLocaleName(ProcessLocaleName());
+        code = p.language;
+        // The regions that write Chinese in traditional characters say so,
+        // as a phone's language setting would.
+        if (code == "zh") code = (p.country == "tw" || p.country == "hk" || p.country == "mo") ? "zh-Hant" : "zh-Hans";
+    }
     return code.empty() ? "en" : code;
 }
 

@@ -26,6 +26,8 @@ TEST(DeviceServices, CountryAndLanguageFromSettingsWithFallbacks) {
         {nullptr, nullptr, "ko_KR.UTF-8", "kr", "ko"},   // else the process locale
         {nullptr, nullptr, "C", "", "en"},               // else the fallbacks
         {"", "", "ko_KR.UTF-8", "", "en"},               // an empty setting reads as unknown
+        {nullptr, nullptr, "zh_TW.UTF-8", "tw", "zh-Hant"},  // traditional Chinese by region
+        {nullptr, nullptr, "zh_CN.UTF-8", "cn", "zh-Hans"},
     };
     const char* saved = std::getenv("LC_ALL");
     const std::string keep = saved ? saved : "";
