@@ -25,6 +25,42 @@ function(murk_add_subdirs dir)
   endforeach()
 endfunction()
 
+# Adds tests/<area>/<module> (or bench/...) folders: an area with its own
+# CMakeLists.txt is added whole, else each of its module folders.
+function(murk_add_areas)
+  file(GLOB areas RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT areas)
+  foreach(area IN LISTS areas)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${area}")
+      if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt")
+        add_subdirectory(${area})
+      else()
+        murk_add_subdirs(${area})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# The render (2D canvas) and input modules, when the build has them: a module
+# that can work without them lists them here. Sets <libs> and <defs>
+# (MURK_HAVE_CANVAS2D, MURK_HAVE_INPUT).
+function(murk_optional_screen_backends libs defs)
+  set(l "")
+  set(d "")
+  murk_wanted(render want_render)
+  if(want_render AND EXISTS "${CMAKE_SOURCE_DIR}/engine/render/CMakeLists.txt")
+    list(APPEND l eng_render)
+    list(APPEND d MURK_HAVE_CANVAS2D)
+  endif()
+  murk_wanted(input want_input)
+  if(want_input AND EXISTS "${CMAKE_SOURCE_DIR}/engine/input/CMakeLists.txt")
+    list(APPEND l eng_input)
+    list(APPEND d MURK_HAVE_INPUT)
+  endif()
+  set(${libs} "${l}" PARENT_SCOPE)
+  set(${defs} "${d}" PARENT_SCOPE)
+endfunction()
+
 function(murk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
   # GCC 12 reports false positives inside the standard library at -O2/-O3.
