@@ -45,6 +45,7 @@ ENG_COMPONENT(LoadingScreen) {
     r.Field("descriptionText", &LoadingScreen::descriptionText);
     r.Field("progressBar", &LoadingScreen::progressBar);
     r.Field("keyHint", &LoadingScreen::keyHint);
+    r.Field("backgroundImage", &LoadingScreen::backgroundImage);
     r.Field("fadeInTime", &LoadingScreen::fadeInTime);
     r.Method("Continue", &LoadingScreen::Continue);
     r.Method("LoadLevel", ArgKind::String, [](LoadingScreen& l, const MethodArg& a) {
@@ -101,6 +102,7 @@ void LoadingScreen::SetCurrentEntry(const LoadingSceneEntry& entry) {
     m_background.clear();
     if (!entry.backgrounds.empty())
         m_background = entry.backgrounds[(world().options().seed + m_loads) % entry.backgrounds.size()];
+    if (!m_background.empty()) SetWidgetField(backgroundImage.get(), "Image", "sprite", m_background);
     SetTitleText(entry.displayName);
     SetDescriptionText(showDescriptions ? entry.description : std::string());
 }

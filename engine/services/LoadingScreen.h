@@ -43,6 +43,7 @@ public:
     Ref<GameObject> descriptionText;
     Ref<GameObject> progressBar;        // a filled image following the shown progress (optional)
     Ref<GameObject> keyHint;            // active while a ready load waits for a key (optional)
+    Ref<GameObject> backgroundImage;    // an image widget showing the entry's background (optional)
     float fadeInTime = 0.5f;
 
     // ---- the load ----

@@ -53,3 +53,14 @@ TEST(LoadingScreen, DrivesTextProgressAndKeyHintWidgets) {
     l.Step();
     EXPECT_FALSE(hint->activeSelf());
 }
+
+TEST(LoadingScreen, ShowsTheEntrysBackgroundPicture) {
+    Loader l(LoadingSkipKind::None);
+    auto* bg = l.world.CreateObject("bg")->AddComponent<Image>();
+    l.ls->backgroundImage = &bg->gameObject();
+    l.ls->scenes.push_back(LoadingSceneEntry{"KX_02_G", "Port", "", LoadingSkipKind::None, LoadingKind::Async, 1.0f,
+                                             {"UI/Control/ui_dot_white"}});
+    ASSERT_TRUE(l.ls->LoadLevel("KX_02_G"));
+    ASSERT_NE(bg->sprite, nullptr);
+    EXPECT_EQ(bg->sprite->path(), "UI/Control/ui_dot_white");
+}
