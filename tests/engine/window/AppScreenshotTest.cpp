@@ -32,6 +32,28 @@ TEST(AppScreenshot, GameWritesThePictureOfItsScene) {
     EXPECT_TRUE(red);
     std::remove(out.c_str());
 }
+
+// The shipped demo scene, as scripts/run shows it: sky above, the brown crate in the middle.
+TEST(AppScreenshot, ShippedDemoSceneShowsItsCrate) {
+    const std::string out = std::string(MURK_BINARY_DIR) + "/murkvale_demo_test.png";
+    std::remove(out.c_str());
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + MURKVALE_EXE + " --data " MURK_DATA_DIR +
+                            " --scene Demo --frames 3 --size 320x180 --screenshot " + out + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    eng::Texture2D shot;
+    std::string err;
+    ASSERT_TRUE(eng::DecodeImage(out, shot, &err)) << err;
+    const eng::Color sky = shot.GetPixel(160, 3);
+    EXPECT_GT(sky.b, sky.r) << "sky at the top";
+    bool brown = false;
+    for (int y = 80; y < 115 && !brown; ++y)
+        for (int x = 145; x < 175 && !brown; ++x) {
+            const eng::Color c = shot.GetPixel(x, y);
+            brown = c.r > 0.3f && c.r > c.g + 0.1f && c.g > c.b + 0.05f;
+        }
+    EXPECT_TRUE(brown) << "the crate near the middle";
+    std::remove(out.c_str());
+}
 #endif
 
 }  // namespace
