@@ -339,9 +339,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
 
 namespace {
 
-std::shared_ptr<AnimatorController> ParseFile(const std::string& file, const std::string& name, World& world) {
-    std::string error;
-    auto asset = Resources::ParseJsonFile(file, &error);
+std::shared_ptr<AnimatorController> FromAsset(const std::shared_ptr<JsonAsset>& asset, const std::string& error,
+                                              const std::string& name, World& world) {
     if (!asset) {
         world.log().Write(LogLevel::Error, "Animator controller '" + name + "' could not be read: " + error);
         return nullptr;
@@ -356,7 +355,7 @@ std::shared_ptr<AnimatorController> ParseFile(const std::string& file, const std
 // Controllers may also live among the resources as JSON files of kind "animator".
 const bool kLoaderRegistered = [] {
     Resources::RegisterLoader<AnimatorController>({".json"}, "animator", [](const ResourceFile& f, World& w) -> std::shared_ptr<Resource> {
-        return ParseFile(f.filePath, f.path, w);
+        return FromAsset(f.json, f.jsonError, f.path, w);
     });
     return true;
 }();
@@ -387,10 +386,13 @@ std::shared_ptr<const AnimatorController> AnimatorControllers::Load(std::string_
     std::shared_ptr<const AnimatorController> c;
     const std::string file = m_world.dataDir() + "/animators/" + key + ".json";
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec))
-        c = ParseFile(file, key, m_world);
-    else
+    if (std::filesystem::is_regular_file(file, ec)) {
+        std::string error;
+        auto asset = Resources::ParseJsonFile(file, &error);
+        c = FromAsset(asset, error, key, m_world);
+    } else {
         c = m_world.resources().TryLoad<AnimatorController>(key);
+    }
     if (!c) {
         m_world.log().Write(LogLevel::Error, "Animator controller '" + key + "' not found");
         return nullptr;

@@ -132,10 +132,8 @@ struct BuiltinLoaders {
             return tex;
         });
         Resources::RegisterLoader<JsonAsset>({".json"}, "", [](const ResourceFile& f, World&) -> std::shared_ptr<Resource> {
-            std::string err;
-            auto a = Resources::ParseJsonFile(f.filePath, &err);
-            if (!a) LogError(err);
-            return a;
+            if (!f.json) LogError(f.jsonError);
+            return f.json;
         });
         Resources::RegisterLoader<TextAsset>({".txt", ".json", ".glsl"}, "", [](const ResourceFile& f, World&) -> std::shared_ptr<Resource> {
             std::ifstream in(f.filePath, std::ios::binary);
@@ -171,13 +169,15 @@ bool Resources::FindFile(std::string_view path, ResourceFile& out) const {
             out.filePath = p.string();
             out.extension = ext;
             out.kind.clear();
+            out.json.reset();
+            out.jsonError.clear();
             if (ext == ".json") {
-                // Only the kind is needed here; a cheap parse of the file.
-                std::string err;
-                auto a = ParseJsonFile(out.filePath, &err);
+                // The kind picks the loader; the loader then takes this parse.
+                out.json = ParseJsonFile(out.filePath, &out.jsonError);
                 out.kind = "template";
-                if (a && a->json().is_object() && a->json().contains("kind") && a->json()["kind"].is_string())
-                    out.kind = a->json()["kind"].get<std::string>();
+                const auto* j = out.json ? &out.json->json() : nullptr;
+                if (j && j->is_object() && j->contains("kind") && (*j)["kind"].is_string())
+                    out.kind = (*j)["kind"].get<std::string>();
             }
             return true;
         }

@@ -69,6 +69,11 @@ struct ResourceFile {
     std::string filePath;    // found file on disk
     std::string extension;   // ".png", ".json", ...
     std::string kind;        // for JSON files: their "kind" field ("template" when absent)
+    // For JSON files: the document, read once while finding the kind, so
+    // loaders don't read and parse the file again. Null with jsonError set
+    // when the file does not parse.
+    std::shared_ptr<JsonAsset> json;
+    std::string jsonError;
 };
 
 class Resources {

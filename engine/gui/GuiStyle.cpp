@@ -237,10 +237,9 @@ namespace {
 // Skins load from JSON files of kind "guiskin".
 const bool kSkinLoader = [] {
     Resources::RegisterLoader<GuiSkin>({".json"}, "guiskin", [](const ResourceFile& f, World& w) -> std::shared_ptr<Resource> {
-        std::string error;
-        auto asset = Resources::ParseJsonFile(f.filePath, &error);
+        const auto& asset = f.json;
         if (!asset) {
-            w.log().Write(LogLevel::Error, "Skin " + f.path + " could not be read: " + error);
+            w.log().Write(LogLevel::Error, "Skin " + f.path + " could not be read: " + f.jsonError);
             return nullptr;
         }
         std::string warnings;

@@ -121,25 +121,22 @@ namespace {
 struct MaterialLoaders {
     MaterialLoaders() {
         Resources::RegisterLoader<Material>({".json"}, "material", [](const ResourceFile& f, World& w) -> std::shared_ptr<Resource> {
-            std::string err;
-            auto j = Resources::ParseJsonFile(f.filePath, &err);
-            if (!j) { LogWarning("Material " + f.path + ": " + err); return nullptr; }
+            const auto& j = f.json;
+            if (!j) { LogWarning("Material " + f.path + ": " + f.jsonError); return nullptr; }
             auto slash = f.path.find_last_of('/');
             return Material::FromJson(w, j->json(), slash == std::string::npos ? f.path : f.path.substr(slash + 1));
         });
         Resources::RegisterLoader<RenderTexture>({".json"}, "renderTexture", [](const ResourceFile& f, World&) -> std::shared_ptr<Resource> {
-            std::string err;
-            auto j = Resources::ParseJsonFile(f.filePath, &err);
-            if (!j) { LogWarning("RenderTexture " + f.path + ": " + err); return nullptr; }
+            const auto& j = f.json;
+            if (!j) { LogWarning("RenderTexture " + f.path + ": " + f.jsonError); return nullptr; }
             auto rt = std::make_shared<RenderTexture>(j->json().value("width", 256), j->json().value("height", 256),
                                                       j->json().value("depth", 24));
             rt->name = f.path;
             return rt;
         });
         Resources::RegisterLoader<Shader>({".json"}, "shader", [](const ResourceFile& f, World& w) -> std::shared_ptr<Resource> {
-            std::string err;
-            auto j = Resources::ParseJsonFile(f.filePath, &err);
-            if (!j) { LogWarning("Shader " + f.path + ": " + err); return nullptr; }
+            const auto& j = f.json;
+            if (!j) { LogWarning("Shader " + f.path + ": " + f.jsonError); return nullptr; }
             auto base = Shader::Find(j->json().value("base", std::string("Standard")));
             if (!base) { LogWarning("Shader " + f.path + ": unknown base"); return nullptr; }
             base->name = j->json().value("name", f.path);
