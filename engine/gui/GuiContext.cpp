@@ -39,13 +39,6 @@ constexpr std::array<std::string_view, 12> kGuiKeys = {"backspace", "return", "e
 
 }  // namespace
 
-void GuiDrawList::AddTriangles(const Texture2D* texture, const Vertex2D* v, std::size_t n) {
-    if (batches.empty() || batches.back().texture != texture)
-        batches.push_back({texture, vertices.size(), 0});
-    vertices.insert(vertices.end(), v, v + n);
-    batches.back().count += n;
-}
-
 GuiContext::GuiContext(World& world) : m_world(world), m_layout(std::make_unique<LayoutState>()) {
     m_hook = world.AddHook(FrameStep::Gui, [this] {
         std::vector<GuiEvent> events;
@@ -55,12 +48,7 @@ GuiContext::GuiContext(World& world) : m_world(world), m_layout(std::make_unique
         RunFrame(std::move(events));
     }, 100);
 #ifdef MURK_HAVE_CANVAS2D
-    m_sink = [this](const GuiDrawList& list) {
-        Canvas2D& canvas = m_world.Service<Canvas2D>();
-        canvas.SetClip(std::nullopt);
-        for (const auto& b : list.batches)
-            canvas.Draw(b.texture, std::span<const Vertex2D>(list.vertices).subspan(b.first, b.count));
-    };
+    m_sink = [this](const GuiDrawList& list) { m_world.Service<Canvas2D>().Draw(list); };
 #endif
 }
 

@@ -21,16 +21,7 @@ class World;
 struct LayoutState;
 
 // Triangles of one repaint pass, in GUI pixels, batched by texture.
-struct GuiDrawList {
-    struct Batch {
-        const Texture2D* texture = nullptr;
-        std::size_t first = 0, count = 0;
-    };
-    std::vector<Vertex2D> vertices;
-    std::vector<Batch> batches;
-    void Clear() { vertices.clear(); batches.clear(); }
-    void AddTriangles(const Texture2D* texture, const Vertex2D* v, std::size_t n);
-};
+using GuiDrawList = DrawList2D;
 
 class GuiContext {
 public:

@@ -50,4 +50,10 @@ void Canvas2D::Clear() {
     m_impl->vertices.clear();
 }
 
+void Canvas2D::Draw(const DrawList2D& list) {
+    SetClip(std::nullopt);
+    for (const auto& b : list.batches)
+        Draw(b.texture, std::span<const Vertex2D>(list.vertices).subspan(b.first, b.count));
+}
+
 }  // namespace eng

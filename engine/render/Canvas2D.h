@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <span>
 
 namespace eng {
@@ -21,6 +22,23 @@ struct Vertex2D {
     Color color = Color::White();
 };
 
+// Triangles in GUI pixels batched by texture: what the GUI and the widgets
+// build each frame before handing it to the canvas.
+struct DrawList2D {
+    struct Batch {
+        const Texture2D* texture = nullptr;
+        std::size_t first = 0, count = 0;
+    };
+    std::vector<Vertex2D> vertices;
+    std::vector<Batch> batches;
+    void Clear() { vertices.clear(); batches.clear(); }
+    void AddTriangles(const Texture2D* texture, const Vertex2D* v, std::size_t n) {
+        if (batches.empty() || batches.back().texture != texture) batches.push_back({texture, vertices.size(), 0});
+        vertices.insert(vertices.end(), v, v + n);
+        batches.back().count += n;
+    }
+};
+
 class Canvas2D {
 public:
     explicit Canvas2D(World& world);
@@ -30,6 +48,8 @@ public:
     void SetClip(std::optional<Rect> clip);
     // Triangles (3 vertices each); texture null draws untextured (white).
     void Draw(const Texture2D* texture, std::span<const Vertex2D> triangles);
+    // Every batch of a list, unclipped.
+    void Draw(const DrawList2D& list);
     // The queue is consumed by the backend each frame.
     struct Batch {
         const Texture2D* texture;

@@ -33,10 +33,7 @@ void WidgetPainter::PopClip() {
 }
 
 void WidgetPainter::Add(const Texture2D* tex, const Vertex2D* v, std::size_t n) {
-    if (m_out.batches.empty() || m_out.batches.back().texture != tex)
-        m_out.batches.push_back({tex, m_out.vertices.size(), 0});
-    m_out.vertices.insert(m_out.vertices.end(), v, v + n);
-    m_out.batches.back().count += n;
+    m_out.AddTriangles(tex, v, n);
 }
 
 void WidgetPainter::Quad(const Texture2D* tex, Rect r, Rect uv, Color c, float topShift, float bottomShift) {

@@ -12,15 +12,7 @@ namespace eng {
 
 class TextSystem;
 
-struct WidgetDrawList {
-    struct Batch {
-        const Texture2D* texture = nullptr;
-        std::size_t first = 0, count = 0;
-    };
-    std::vector<Vertex2D> vertices;
-    std::vector<Batch> batches;
-    void Clear() { vertices.clear(); batches.clear(); }
-};
+using WidgetDrawList = DrawList2D;
 
 class WidgetPainter {
 public:

@@ -57,12 +57,7 @@ WidgetSystem::WidgetSystem(World& world) : m_world(world) {
     // away from the core in worlds without the immediate-mode GUI.
     m_paintHook = world.AddHook(FrameStep::Render, [this] { Paint(); }, 1000);
 #ifdef MURK_HAVE_CANVAS2D
-    m_sink = [this](const WidgetDrawList& list) {
-        Canvas2D& canvas = m_world.Service<Canvas2D>();
-        canvas.SetClip(std::nullopt);
-        for (const auto& b : list.batches)
-            canvas.Draw(b.texture, std::span<const Vertex2D>(list.vertices).subspan(b.first, b.count));
-    };
+    m_sink = [this](const WidgetDrawList& list) { m_world.Service<Canvas2D>().Draw(list); };
 #endif
 }
 
