@@ -46,6 +46,7 @@ ENG_COMPONENT(LoadingScreen) {
     r.Field("progressBar", &LoadingScreen::progressBar);
     r.Field("keyHint", &LoadingScreen::keyHint);
     r.Field("backgroundImage", &LoadingScreen::backgroundImage);
+    r.Field("panel", &LoadingScreen::panel);
     r.Field("fadeInTime", &LoadingScreen::fadeInTime);
     r.Method("Continue", &LoadingScreen::Continue);
     r.Method("LoadLevel", ArgKind::String, [](LoadingScreen& l, const MethodArg& a) {
@@ -95,6 +96,8 @@ void LoadingScreen::ShowOnWidgets() {
     SetWidgetField(progressBar.get(), "Image", "fillAmount", m_shown);
     if (GameObject* hint = keyHint.get())
         if (hint->activeSelf() != m_keyHint) hint->SetActive(m_keyHint);
+    if (GameObject* p = panel.get())
+        if (p->activeSelf() != (m_state != State::Idle)) p->SetActive(m_state != State::Idle);
 }
 
 void LoadingScreen::SetCurrentEntry(const LoadingSceneEntry& entry) {

@@ -44,6 +44,7 @@ public:
     Ref<GameObject> progressBar;        // a filled image following the shown progress (optional)
     Ref<GameObject> keyHint;            // active while a ready load waits for a key (optional)
     Ref<GameObject> backgroundImage;    // an image widget showing the entry's background (optional)
+    Ref<GameObject> panel;              // active only while a load runs (optional)
     float fadeInTime = 0.5f;
 
     // ---- the load ----

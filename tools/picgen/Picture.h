@@ -67,6 +67,7 @@ struct Recipe {
 void AddUiPictures(std::vector<Recipe>& out);
 void AddHudPictures(std::vector<Recipe>& out);
 void AddItemPictures(std::vector<Recipe>& out);
+void AddScreenPictures(std::vector<Recipe>& out);
 
 // Palette shared by the recipes.
 namespace palette {

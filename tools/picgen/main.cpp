@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     picgen::AddUiPictures(recipes);
     picgen::AddHudPictures(recipes);
     picgen::AddItemPictures(recipes);
+    picgen::AddScreenPictures(recipes);
 
     if (list) {
         for (const auto& r : recipes) std::printf("%s\n", r.path.c_str());

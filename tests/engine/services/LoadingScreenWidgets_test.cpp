@@ -64,3 +64,20 @@ TEST(LoadingScreen, ShowsTheEntrysBackgroundPicture) {
     ASSERT_NE(bg->sprite, nullptr);
     EXPECT_EQ(bg->sprite->path(), "UI/Control/ui_dot_white");
 }
+
+TEST(LoadingScreen, PanelShowsOnlyWhileALoadRuns) {
+    Loader l(LoadingSkipKind::Button);
+    GameObject* panel = l.world.CreateObject("panel");
+    l.ls->panel = panel;
+    l.Step();
+    EXPECT_FALSE(panel->activeSelf());  // idle: the scene below shows
+    ASSERT_TRUE(l.ls->LoadLevel("KX_01_G"));
+    l.Step();
+    EXPECT_TRUE(panel->activeSelf());
+    l.Step(6);
+    l.op->progress = 0.9f;
+    l.Step();
+    l.ls->Continue();
+    l.Step();
+    EXPECT_TRUE(panel->activeSelf());  // until the new scene replaces it
+}

@@ -209,3 +209,45 @@ TEST_F(StageEntryTest, EveryStageSetHasAllSevenLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped loading screen: every scene the campaign enters through the
+// stage entry, English texts, and the stage entry on its object.
+TEST(ShippedLoadingScreen, ListsEveryCampaignSceneAndLoadsClean) {
+    eng::World world;
+    eng::UseMemoryPrefs(world);
+    world.log().SetCapture(true);
+    world.scenes().CreateScene("Test");
+    eng::GameObject* go = world.Instantiate("UI/Canvas/prefLoadingScreen");
+    ASSERT_NE(go, nullptr);
+    world.Step(0.02f);
+    for (const auto& line : world.log().Captured()) EXPECT_EQ(line.level, eng::LogLevel::Info) << line.message;
+    auto* loader = go->GetComponent<eng::LoadingScreen>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_NE(go->GetComponent<StageEntry>(), nullptr);
+    EXPECT_TRUE(loader->hasTitleWidget());
+    EXPECT_TRUE(loader->hasDescriptionWidget());
+    ASSERT_TRUE(loader->panel);
+    EXPECT_FALSE(loader->panel->activeSelf());
+    for (const char* scene : {"Title", "Lobby", "KX_01_G", "KX_02_G", "KX_03_G", "KX_04_G", "KX_05_G", "KX_Bouns"}) {
+        SCOPED_TRACE(scene);
+        const eng::LoadingSceneEntry* e = loader->FindEntry(scene);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->displayName.empty());
+        ASSERT_FALSE(e->backgrounds.empty());
+        EXPECT_NE(world.resources().Load<eng::Texture2D>(e->backgrounds[0]), nullptr);
+    }
+    // Stages that share a text set share their English texts too.
+    EXPECT_EQ(loader->FindEntry("KX_01_G")->displayName, loader->FindEntry("KX_05_G")->displayName);
+
+    UserDataS::inst().SetPropertyByIndex(UserDataS::COUNTRY, 5);
+    loader->SetSceneLoadFunction([](const std::string&) { return std::make_shared<eng::AsyncOpState>(); });
+    StageEntry::LoadLevel("KX_04_G");
+    world.Step(0.02f);
+    EXPECT_TRUE(loader->panel->activeSelf());
+    EXPECT_EQ(loader->title(), "Das letzte Dach");
+    EXPECT_EQ(loader->background(), "UI/Loading/ui_loading_bg_04");
+}
+
+}  // namespace
