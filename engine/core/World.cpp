@@ -17,6 +17,9 @@ namespace eng {
 
 namespace {
 thread_local World* t_current = nullptr;
+// Worlds alive on this thread: a world to fall back to may have gone meanwhile.
+thread_local std::vector<World*> t_alive;
+World* IfAlive(World* w) { return std::find(t_alive.begin(), t_alive.end(), w) != t_alive.end() ? w : nullptr; }
 }
 
 // ---- Internal ---------------------------------------------------------------
@@ -43,6 +46,7 @@ void World::Internal::Compact() {
 // ---- construction -----------------------------------------------------------
 
 World::World(WorldOptions options) : m_options(std::move(options)) {
+    t_alive.push_back(this);
     m_prevCurrent = t_current;
     t_current = this;
     m_dataDir = m_options.dataDir;
@@ -62,17 +66,21 @@ World::World(WorldOptions options) : m_options(std::move(options)) {
 }
 
 World::~World() {
-    Scope scope(*this);
-    // Objects first (their OnDestroy may still reach services), then services
-    // in reverse order of creation.
-    m_scenes->DestroyAll();
-    FreeGraveyard();
-    m_refSlots.clear();
-    for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it) m_services.erase(*it);
-    m_scenes.reset();
-    m_resources.reset();
-    m_internal.reset();
-    if (t_current == this) t_current = m_prevCurrent == this ? nullptr : m_prevCurrent;
+    {
+        Scope scope(*this);
+        // Objects first (their OnDestroy may still reach services), then services
+        // in reverse order of creation.
+        m_scenes->DestroyAll();
+        FreeGraveyard();
+        m_refSlots.clear();
+        for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it) m_services.erase(*it);
+        m_scenes.reset();
+        m_resources.reset();
+        m_internal.reset();
+    }
+    // Log lines written after this point must not reach the freed world.
+    std::erase(t_alive, this);
+    if (t_current == this) t_current = IfAlive(m_prevCurrent);
 }
 
 World& World::current() {
@@ -87,7 +95,7 @@ std::uint64_t World::poseCounter() const { return m_internal->poseCounter; }
 void World::MakeCurrent() { t_current = this; }
 
 World::Scope::Scope(World& w) : m_prev(t_current) { t_current = &w; }
-World::Scope::~Scope() { t_current = m_prev; }
+World::Scope::~Scope() { t_current = IfAlive(m_prev); }
 
 // ---- services -----------------------------------------------------------------
 
@@ -108,7 +116,6 @@ void* World::AddServiceRaw(std::type_index t, std::unique_ptr<ServiceHolder> hol
     return p;
 }
 
-Ref<Object>& World::RefSlot(std::type_index t) { return m_refSlots[t]; }
 
 // ---- hooks --------------------------------------------------------------------
 

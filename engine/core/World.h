@@ -94,6 +94,10 @@ public:
     std::uint64_t poseCounter() const;
     void Quit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
+    // Whether the game asked to keep running while it is not in front. The
+    // desktop build always keeps running; the wish is only recorded.
+    void SetRunInBackground(bool on) { m_runInBackground = on; }
+    bool runInBackground() const { return m_runInBackground; }
     // Raises OnAppPause on every started component (the window does on minimise).
     void RaiseAppPause(bool paused);
 
@@ -108,9 +112,9 @@ public:
     template <class T> T* FindService() const;
     template <class T> T& SetService(std::unique_ptr<T> value);
     // Per-world slot of a class's "last created instance".
-    template <class T> Ref<T>& LastInstance() { return reinterpret_cast<Ref<T>&>(RefSlot(typeid(LastTag<T>))); }
+    template <class T> Ref<T>& LastInstance() { return TypedSlot<LastTag<T>, T>(); }
     // Cache slot scene singletons use.
-    template <class T> Ref<T>& SingletonSlot() { return reinterpret_cast<Ref<T>&>(RefSlot(typeid(SlotTag<T>))); }
+    template <class T> Ref<T>& SingletonSlot() { return TypedSlot<SlotTag<T>, T>(); }
 
     Logger& log() { return *m_log; }
     SceneManager& scenes() { return *m_scenes; }
@@ -166,7 +170,18 @@ private:
     };
     void* FindServiceRaw(std::type_index t) const;
     void* AddServiceRaw(std::type_index t, std::unique_ptr<ServiceHolder> holder);
-    Ref<Object>& RefSlot(std::type_index t);
+    // A Ref<T> per tag type, each stored as its own type.
+    struct RefSlotBase {
+        virtual ~RefSlotBase() = default;
+    };
+    template <class T> struct RefSlotT : RefSlotBase {
+        Ref<T> ref;
+    };
+    template <class Tag, class T> Ref<T>& TypedSlot() {
+        std::unique_ptr<RefSlotBase>& slot = m_refSlots[typeid(Tag)];
+        if (!slot) slot = std::make_unique<RefSlotT<T>>();
+        return static_cast<RefSlotT<T>&>(*slot).ref;
+    }
 
     friend class GameObject;
     friend class Component;
@@ -188,6 +203,7 @@ private:
     TimeState m_time;
     bool m_stepping = false;
     bool m_quit = false;
+    bool m_runInBackground = false;
     double m_fixedAccumulator = 0;
 
     std::unique_ptr<Logger> m_log;
@@ -197,7 +213,7 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<ServiceHolder>> m_services;
     std::vector<std::type_index> m_serviceOrder;
-    std::unordered_map<std::type_index, Ref<Object>> m_refSlots;
+    std::unordered_map<std::type_index, std::unique_ptr<RefSlotBase>> m_refSlots;
 
     struct Hook {
         int id;

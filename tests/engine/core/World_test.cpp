@@ -325,6 +325,56 @@ TEST(Worlds, TwoWorldsStepIndependently) {
     EXPECT_EQ(&pa->world(), &a);
 }
 
+// A destroyed world never stays current: log lines after it go to stderr
+// instead of through a freed world (the sanitizer run catches a stale pointer).
+TEST(Worlds, DestroyedWorldIsNoLongerCurrent) {
+    {
+        auto w = std::make_unique<eng::World>();
+        ASSERT_EQ(eng::World::currentOrNull(), w.get());
+        w.reset();
+        EXPECT_EQ(eng::World::currentOrNull(), nullptr);
+        eng::Log("after the only world");
+    }
+    {
+        // Out of creation order: the survivor stays current, then nothing.
+        auto a = std::make_unique<eng::World>();
+        auto b = std::make_unique<eng::World>();
+        a.reset();
+        EXPECT_EQ(eng::World::currentOrNull(), b.get());
+        b.reset();
+        EXPECT_EQ(eng::World::currentOrNull(), nullptr);
+        eng::LogWarning("after both worlds");
+    }
+    {
+        // A scope that would restore a world destroyed inside it.
+        auto a = std::make_unique<eng::World>();
+        auto b = std::make_unique<eng::World>();
+        a->MakeCurrent();
+        {
+            eng::World::Scope s(*b);
+            a.reset();
+            EXPECT_EQ(eng::World::currentOrNull(), b.get());
+        }
+        EXPECT_EQ(eng::World::currentOrNull(), nullptr);
+        eng::LogError("after the scope");
+        b.reset();
+    }
+}
+
+TEST(Worlds, InstanceSlotsKeepTheirTypes) {
+    eng::World w;
+    auto* probe = AddProbe(w, "p");
+    auto* boss = w.CreateObject("boss")->AddComponent<Boss>();
+    w.LastInstance<Probe>() = probe;
+    w.LastInstance<Boss>() = boss;
+    EXPECT_EQ(w.LastInstance<Probe>().get(), probe);
+    EXPECT_EQ(w.LastInstance<Boss>()->value, 7);
+    EXPECT_FALSE(w.SingletonSlot<Probe>()) << "the singleton cache is a slot of its own";
+    w.DestroyNow(&probe->gameObject());
+    EXPECT_FALSE(w.LastInstance<Probe>());
+    EXPECT_TRUE(w.LastInstance<Boss>());
+}
+
 TEST(Clock, DeltaCapAndFixedStepLimits) {
     struct Case {
         float dt;
