@@ -249,8 +249,11 @@ void World::RunFixedSteps() {
     if (m_fixedAccumulator < 0) m_fixedAccumulator = 0;
 }
 
-void World::DispatchGui() {
-    Dispatch(m_internal->gui, "OnGui", [](Component* c) { c->OnGui(); });
+void World::DispatchGui(const std::function<void()>& beforeEach) {
+    Dispatch(m_internal->gui, "OnGui", [&](Component* c) {
+        if (beforeEach) beforeEach();
+        c->OnGui();
+    });
 }
 
 void World::RaiseAppPause(bool paused) {

@@ -150,8 +150,8 @@ public:
     void VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
 
     // Calls OnGui of every started, enabled component once (the GUI module
-    // drives passes through this).
-    void DispatchGui();
+    // drives passes through this), running beforeEach ahead of each call.
+    void DispatchGui(const std::function<void()>& beforeEach = {});
 
     // ---- internals used by GameObject / Component / scene loading ----------
     struct Internal;

@@ -44,10 +44,11 @@ public:
     static GuiEvent& event();
 
     static const GuiSkin& skin();
-    // Null restores the default skin. The skin resets at the start of every pass.
+    // Null restores the default skin. Skin, tint, enabled state and matrix
+    // reset before each component's OnGui.
     static void SetSkin(std::shared_ptr<const GuiSkin> skin);
 
-    // Tint of everything drawn after it (resets to white every pass).
+    // Tint of everything the component draws after it.
     static Color color();
     static void SetColor(Color c);
     static bool enabled();

@@ -15,7 +15,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <array>
 
 namespace eng {
 namespace {
@@ -32,10 +31,6 @@ Vec2 Apply(const Mat4& m, Vec2 p) {
     const Vec4 r = m * Vec4(p.x, p.y, 0.0f, 1.0f);
     return {r.x, r.y};
 }
-
-// Keys the GUI turns into key events (text arrives separately as characters).
-constexpr std::array<std::string_view, 12> kGuiKeys = {"backspace", "return", "escape", "tab",  "delete", "left",
-                                                       "right",     "up",     "down",   "home", "end",    "space"};
 
 }  // namespace
 
@@ -89,9 +84,12 @@ std::vector<GuiEvent> GuiContext::CollectInputEvents() {
         e.delta = Vec2(scroll.x, -scroll.y);
         out.push_back(e);
     }
-    for (std::string_view k : kGuiKeys) {
-        if (in.GetKeyDown(k) && k != "space") { GuiEvent e = GuiEvent::Of(EventType::KeyDown, pos); e.key = k; out.push_back(e); }
-        if (in.GetKeyUp(k)) { GuiEvent e = GuiEvent::Of(EventType::KeyUp, pos); e.key = k; out.push_back(e); }
+    // Every press and release once, so code reading keys in the GUI sees
+    // one event per press; typed text follows as separate character events.
+    for (const KeyChange& k : in.keyChanges()) {
+        GuiEvent e = GuiEvent::Of(k.down ? EventType::KeyDown : EventType::KeyUp, pos);
+        e.key = k.key;
+        out.push_back(e);
     }
     for (char32_t c : DecodeUtf8(in.inputString())) {
         GuiEvent e = GuiEvent::Of(EventType::KeyDown, pos);
@@ -121,7 +119,9 @@ void GuiContext::RunPass(GuiEvent e) {
         m_draw.Clear();
         m_recorder.BeginRepaint();
     }
-    m_world.DispatchGui();
+    // Each component starts from the default tint, matrix, skin and enabled
+    // state, whatever the one before it left behind.
+    m_world.DispatchGui([this] { ResetDrawState(); });
     // A release nobody claimed ends any press in progress.
     if (type == EventType::MouseUp && event.type != EventType::Used) hotControl = 0;
     EndPass();
@@ -131,14 +131,18 @@ void GuiContext::RunPass(GuiEvent e) {
     }
 }
 
-void GuiContext::BeginPass() {
-    m_inPass = true;
-    m_nextId = 0;
+void GuiContext::ResetDrawState() {
     skin.reset();
     color = Color::White();
     enabled = true;
-    changed = false;
     matrix = Mat4(1.0f);
+}
+
+void GuiContext::BeginPass() {
+    m_inPass = true;
+    m_nextId = 0;
+    ResetDrawState();
+    changed = false;
     m_groups.clear();
     m_layout->BeginPass(event.type == EventType::Layout, screenSize());
 }

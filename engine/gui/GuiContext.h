@@ -87,6 +87,7 @@ public:
 
 private:
     void RunPass(GuiEvent e);
+    void ResetDrawState();
     void BeginPass();
     void EndPass();
 

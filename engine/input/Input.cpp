@@ -83,8 +83,11 @@ struct Input::Impl {
     Edge mouseButtons[3];
     std::map<std::string, Edge, std::less<>> keys;
     bool anyKeyDown = false;
+    std::vector<KeyChange> keyChanges;
     std::string text;
     std::vector<Touch> touches;
+    std::vector<TouchEv> carriedTouches;   // wait for the next frame, in order
+    std::set<int> carriedFingers;
     std::map<std::string, float, std::less<>> injectedAxes;
     std::map<std::string, Edge, std::less<>> injectedButtons;
     std::vector<Gamepad> pads;
@@ -110,6 +113,7 @@ struct Input::Impl {
         for (auto& [k, e] : keys) e.down = e.up = false;
         for (auto& [k, e] : injectedButtons) e.down = e.up = false;
         anyKeyDown = false;
+        keyChanges.clear();
         text.clear();
         std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
         for (auto& t : touches) {
@@ -122,6 +126,29 @@ struct Input::Impl {
         for (auto& t : touches)
             if (t.fingerId == id) return &t;
         return nullptr;
+    }
+
+    static bool IsEnd(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+
+    // An end in the frame its touch began, or a start in the frame the last
+    // touch of that finger ended, would hide a phase: it moves to the next
+    // frame, and so does everything after it for that finger.
+    void FeedTouch(int id, TouchPhase phase, Vec2 pos) {
+        const Touch* t = FindTouch(id);
+        const bool hides = t && ((t->phase == TouchPhase::Began && IsEnd(phase)) || (IsEnd(t->phase) && phase == TouchPhase::Began));
+        if (carriedFingers.count(id) || hides) {
+            carriedFingers.insert(id);
+            carriedTouches.push_back({id, phase, pos});
+            return;
+        }
+        ApplyTouch(id, phase, pos);
+    }
+
+    void ApplyCarriedTouches() {
+        auto carried = std::move(carriedTouches);
+        carriedTouches.clear();
+        carriedFingers.clear();
+        for (const auto& e : carried) FeedTouch(e.finger, e.phase, e.pos);
     }
 
     void ApplyTouch(int id, TouchPhase phase, Vec2 pos) {
@@ -155,23 +182,24 @@ struct Input::Impl {
     void ApplyOne(const MouseMove& e) {
         mouseDelta += e.pos - mouse;
         mouse = e.pos;
-        if (phone() && mouseButtons[0].held) ApplyTouch(0, TouchPhase::Moved, mouse);
+        if (phone() && mouseButtons[0].held) FeedTouch(0, TouchPhase::Moved, mouse);
     }
     void ApplyOne(const MouseButton& e) {
         if (e.button < 0 || e.button > 2) return;
         Press(mouseButtons[e.button], e.down);
         if (e.down) anyKeyDown = true;
         // Phones have no mouse: there the first button acts as finger 0.
-        if (e.button == 0 && phone()) ApplyTouch(0, e.down ? TouchPhase::Began : TouchPhase::Ended, mouse);
+        if (e.button == 0 && phone()) FeedTouch(0, e.down ? TouchPhase::Began : TouchPhase::Ended, mouse);
     }
     void ApplyOne(const Scroll& e) { scroll += e.delta; }
     void ApplyOne(const Key& e) {
         auto& k = keys[e.key];
         if (e.down && !k.held) anyKeyDown = true;
+        if (e.down != k.held) keyChanges.push_back({e.key, e.down});
         Press(k, e.down);
     }
     void ApplyOne(const Text& e) { text += e.text; }
-    void ApplyOne(const TouchEv& e) { ApplyTouch(e.finger, e.phase, e.pos); }
+    void ApplyOne(const TouchEv& e) { FeedTouch(e.finger, e.phase, e.pos); }
     void ApplyOne(const AxisEv& e) {
         if (e.value == 0) injectedAxes.erase(e.name);
         else injectedAxes[e.name] = e.value;
@@ -303,6 +331,7 @@ Input::Input(World& world) : m_impl(std::make_unique<Impl>()) {
     d->hooks.push_back(world.AddHook(FrameStep::Input, [d] {
         std::vector<Event> q;
         q.swap(d->queue);
+        d->ApplyCarriedTouches();
         for (const auto& e : q) d->Apply(e);
         d->ResolveNamed();
     }, 1000));
@@ -452,6 +481,7 @@ bool Input::anyKey() const {
 }
 bool Input::anyKeyDown() const { return m_impl->anyKeyDown; }
 const std::string& Input::inputString() const { return m_impl->text; }
+const std::vector<KeyChange>& Input::keyChanges() const { return m_impl->keyChanges; }
 
 int Input::touchCount() const { return static_cast<int>(m_impl->touches.size()); }
 Touch Input::GetTouch(int index) const {

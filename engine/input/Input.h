@@ -28,6 +28,12 @@ struct Touch {
 // "tab", "backspace", "f1".. (see data/input.json).
 using KeyName = std::string_view;
 
+// A key going down or up, in the order they arrived within the frame.
+struct KeyChange {
+    std::string key;
+    bool down = false;
+};
+
 class Input {
 public:
     explicit Input(World& world);
@@ -46,7 +52,11 @@ public:
     bool anyKey() const;
     bool anyKeyDown() const;
     const std::string& inputString() const;     // text typed this frame (UTF-8)
+    // Every key press and release of this frame, once each (no key repeat).
+    const std::vector<KeyChange>& keyChanges() const;
 
+    // A finger shows at most one start and one end per frame: a touch that
+    // begins and ends within one frame reads Began in it and Ended in the next.
     int touchCount() const;
     Touch GetTouch(int index) const;
     const std::vector<Touch>& touches() const;

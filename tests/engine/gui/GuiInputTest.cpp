@@ -90,4 +90,31 @@ TEST_F(GuiInputTest, ClickThroughTheInputAndTypedText) {
     EXPECT_EQ(name, "An");
 }
 
+// Any key reaches the GUI as one key event per press and release, while the
+// input's own key-down reads true in every pass of that frame.
+TEST_F(GuiInputTest, EveryKeyArrivesOnceAsAKeyEvent) {
+    std::vector<std::pair<EventType, std::string>> keys;
+    int passesSeeingDown = 0;
+    probe->fn = [&] {
+        const auto& e = GUI::event();
+        if (e.isKey() && e.character == 0) keys.emplace_back(e.type, e.key);
+        passesSeeingDown += input->GetKeyDown("g") ? 1 : 0;
+    };
+    input->InjectKey("1", true);
+    input->InjectKey("g", true);
+    input->InjectKey("left shift", true);
+    world.Step(0.02f);
+    EXPECT_EQ(keys, (std::vector<std::pair<EventType, std::string>>{
+                        {EventType::KeyDown, "1"}, {EventType::KeyDown, "g"}, {EventType::KeyDown, "left shift"}}));
+    EXPECT_GT(passesSeeingDown, 1);
+    keys.clear();
+    world.Step(0.02f);
+    EXPECT_TRUE(keys.empty()) << "held keys send nothing more";
+    input->InjectKey("1", false);
+    input->InjectKey("space", true);
+    input->InjectText(" ");
+    world.Step(0.02f);
+    EXPECT_EQ(keys, (std::vector<std::pair<EventType, std::string>>{{EventType::KeyUp, "1"}, {EventType::KeyDown, "space"}}));
+}
+
 }  // namespace

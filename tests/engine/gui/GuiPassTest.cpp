@@ -164,6 +164,35 @@ TEST_F(GuiTest, TintAppliesToWhatFollowsAndResetsEachPass) {
     EXPECT_TRUE(found);
 }
 
+// A component that leaves tint, matrix, skin and enabled state changed does
+// not pass them on to the next component in the same pass.
+TEST_F(GuiTest, DrawStateResetsBeforeEachComponent) {
+    auto skin = std::make_shared<eng::GuiSkin>();
+    eng::GuiStyle big = eng::GuiStyle::Named("Text64");
+    skin->AddStyle(big);
+    probe->fn = [&] {
+        GUI::SetColor({1, 0, 0, 0.5f});
+        GUI::RotateAroundPivot(90, {50, 50});
+        GUI::SetSkin(skin);
+        GUI::SetEnabled(false);
+        GUI::Box({0, 0, 10, 10}, "first");
+    };
+    auto* second = world.CreateObject("second")->AddComponent<Probe>();
+    world.Step(0.02f);  // starts it
+    int clicks = 0;
+    bool customSkin = true;
+    second->fn = [&] {
+        customSkin = GUI::skin().FindStyle("Text64") != nullptr;
+        clicks += GUI::Button({200, 200, 100, 40}, "next") ? 1 : 0;
+    };
+    Frame({Down(250, 220), Up(250, 220)});
+    EXPECT_EQ(Cmd("first").color, eng::Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(Cmd("next").color, eng::Color::White());
+    EXPECT_EQ(Cmd("next").matrix, eng::Mat4(1.0f));
+    EXPECT_FALSE(customSkin);
+    EXPECT_EQ(clicks, 1) << "enabled again, hit-tested without the rotation";
+}
+
 TEST_F(GuiTest, DrawTextureScaleModes) {
     auto tex = std::make_shared<eng::Texture2D>();
     tex->width = 200;

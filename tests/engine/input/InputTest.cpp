@@ -76,6 +76,25 @@ TEST(Input, MousePositionDeltaScrollAndKeys) {
     EXPECT_FALSE(in.anyKey());
 }
 
+TEST(Input, KeyChangesListEachPressAndReleaseOnceInOrder) {
+    eng::World w(On(""));
+    auto& in = w.Service<eng::Input>();
+    in.InjectKey("1", true);
+    in.InjectKey("1", false);
+    in.InjectKey("F", true);
+    in.InjectKey("F", true);   // a repeat while held is no new press
+    w.Step(0.02f);
+    std::vector<std::pair<std::string, bool>> got;
+    for (const auto& k : in.keyChanges()) got.emplace_back(k.key, k.down);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{{"1", true}, {"1", false}, {"f", true}}));
+    w.Step(0.02f);
+    EXPECT_TRUE(in.keyChanges().empty());
+    in.InjectKey("f", false);
+    w.Step(0.02f);
+    ASSERT_EQ(in.keyChanges().size(), 1u);
+    EXPECT_FALSE(in.keyChanges()[0].down);
+}
+
 TEST(Input, TouchPhasesOverFrames) {
     eng::World w(On("android"));
     auto& in = w.Service<eng::Input>();
@@ -90,6 +109,17 @@ TEST(Input, TouchPhasesOverFrames) {
          {{3, TouchPhase::Moved, {20, 10}}, {7, TouchPhase::Canceled, {0, 0}}}},
         {{{3, TouchPhase::Ended, {120, 60}}}, {{3, TouchPhase::Ended, {0, 0}}}},
         {{{9, TouchPhase::Moved, {1, 1}}}, {}},   // a finger that never began is ignored
+        // A tap within one frame: began now, ended next frame.
+        {{{4, TouchPhase::Began, {10, 10}}, {4, TouchPhase::Ended, {12, 10}}}, {{4, TouchPhase::Began, {0, 0}}}},
+        {{}, {{4, TouchPhase::Ended, {2, 0}}}},
+        {{}, {}},
+        // An end and a new tap of the same finger in one frame: each phase gets its frame.
+        {{{5, TouchPhase::Began, {0, 0}}}, {{5, TouchPhase::Began, {0, 0}}}},
+        {{{5, TouchPhase::Ended, {1, 1}}, {5, TouchPhase::Began, {50, 50}}, {5, TouchPhase::Ended, {50, 50}}},
+         {{5, TouchPhase::Ended, {1, 1}}}},
+        {{}, {{5, TouchPhase::Began, {0, 0}}}},
+        {{}, {{5, TouchPhase::Ended, {0, 0}}}},
+        {{}, {}},
     };
     int n = 0;
     for (const auto& s : steps) {
@@ -131,6 +161,15 @@ TEST(Input, MouseActsAsOneTouchOnlyOnAPhone) {
             EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
             w.Step(0.02f);
             EXPECT_EQ(in.touchCount(), 0);
+            // A click within one frame is a tap seen over two frames.
+            in.InjectMouseButton(0, true);
+            in.InjectMouseButton(0, false);
+            w.Step(0.02f);
+            ASSERT_EQ(in.touchCount(), 1);
+            EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+            w.Step(0.02f);
+            ASSERT_EQ(in.touchCount(), 1);
+            EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
         }
         EXPECT_TRUE(in.GetMouseButton(0) || c.touches) << "the mouse still reads as a mouse";
     }
