@@ -1,25 +1,11 @@
 # Shared helpers for module, test and benchmark targets.
 
-# MURK_ONLY (a ;-list of folder names, e.g. "core;prefs") limits the build to
-# those modules, their tests and benchmarks: a work-in-progress module
-# elsewhere in the tree then cannot break the configure.
-set(MURK_ONLY "" CACHE STRING "Build only these module folders (empty: all)")
-
-function(murk_wanted name out)
-  if(MURK_ONLY AND NOT name IN_LIST MURK_ONLY)
-    set(${out} FALSE PARENT_SCOPE)
-  else()
-    set(${out} TRUE PARENT_SCOPE)
-  endif()
-endfunction()
-
 # Adds every direct sub-folder of DIR that holds a CMakeLists.txt.
 function(murk_add_subdirs dir)
   file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
   list(SORT children)
   foreach(child IN LISTS children)
-    murk_wanted(${child} wanted)
-    if(wanted AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
       add_subdirectory("${dir}/${child}")
     endif()
   endforeach()
@@ -39,26 +25,6 @@ function(murk_add_areas)
       endif()
     endif()
   endforeach()
-endfunction()
-
-# The render (2D canvas) and input modules, when the build has them: a module
-# that can work without them lists them here. Sets <libs> and <defs>
-# (MURK_HAVE_CANVAS2D, MURK_HAVE_INPUT).
-function(murk_optional_screen_backends libs defs)
-  set(l "")
-  set(d "")
-  murk_wanted(render want_render)
-  if(want_render AND EXISTS "${CMAKE_SOURCE_DIR}/engine/render/CMakeLists.txt")
-    list(APPEND l eng_render)
-    list(APPEND d MURK_HAVE_CANVAS2D)
-  endif()
-  murk_wanted(input want_input)
-  if(want_input AND EXISTS "${CMAKE_SOURCE_DIR}/engine/input/CMakeLists.txt")
-    list(APPEND l eng_input)
-    list(APPEND d MURK_HAVE_INPUT)
-  endif()
-  set(${libs} "${l}" PARENT_SCOPE)
-  set(${defs} "${d}" PARENT_SCOPE)
 endfunction()
 
 function(murk_warnings target)

@@ -1,17 +1,11 @@
 // The game: parses the command line, makes the world, loads the first scene
 // and steps frames until asked to quit (or for --frames N frames).
 #include "engine/core/Core.h"
+#include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
-#ifdef MURK_HAS_WINDOW
-#include "engine/window/Window.h"
-#endif
-#ifdef MURK_HAS_GUI
-#include "engine/gui/Gui.h"
-#endif
-#ifdef MURK_HAS_SERVICES
 #include "engine/services/Reachability.h"
-#endif
+#include "engine/window/Window.h"
 
 #include <CLI/CLI.hpp>
 
@@ -70,25 +64,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "murkvale: --screenshot needs the window; drop --headless\n");
         return 2;
     }
-#ifdef MURK_HAS_WINDOW
     // Without a display the window still renders, offscreen (EGL).
     if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     options.headless = headless;
-#else
-    if (!headless) std::fprintf(stderr, "murkvale: no window module in this build; running headless\n");
-    if (!screenshot.empty()) {
-        std::fprintf(stderr, "murkvale: --screenshot needs the window module\n");
-        return 2;
-    }
-#endif
 
     eng::World world(options);
     world.Service<eng::Input>();   // replays --input-script from the first frame
-#ifdef MURK_HAS_GUI
     eng::GUI::Install(world);      // immediate-mode passes from the first frame on
-#endif
-#ifdef MURK_HAS_WINDOW
     std::unique_ptr<eng::Window> window;
     if (!headless) {
         eng::WindowOptions wo;
@@ -102,7 +85,6 @@ int main(int argc, char** argv) {
             if (!screenshot.empty()) return 1;
         }
     }
-#endif
     auto& scenes = world.scenes();
     if (scene.empty()) {
         if (scenes.buildList().empty()) {
@@ -115,23 +97,17 @@ int main(int argc, char** argv) {
 
     constexpr float kDt = 1.0f / 60.0f;
     const bool bounded = frames > 0;
-    bool paced = !bounded;
-#ifdef MURK_HAS_WINDOW
-    paced = paced && !window;   // the window's vsync paces the loop
-#endif
+    const bool paced = !bounded && !window;   // the window's vsync paces the loop
     for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
         world.Step(kDt);
-#ifdef MURK_HAS_SERVICES
         // F8 plays the device going offline and back, for the offline popups.
         if (world.Service<eng::Input>().GetKeyDown("f8")) {
             auto& net = world.Service<eng::Reachability>();
             net.ToggleReachable();
             eng::Log(std::string("murkvale: internet ") + (net.reachable() ? "reachable" : "unreachable"));
         }
-#endif
         if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-#ifdef MURK_HAS_WINDOW
     if (!screenshot.empty()) {
         if (!window || !window->Screenshot(screenshot)) {
             std::fprintf(stderr, "murkvale: could not write %s\n", screenshot.c_str());
@@ -139,7 +115,6 @@ int main(int argc, char** argv) {
         }
         eng::Log("murkvale: wrote " + screenshot);
     }
-#endif
     eng::Log("murkvale: ran " + std::to_string(world.time().frameCount) + " frames of scene '" + scene + "'");
     return 0;
 }

@@ -6,9 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#ifdef MURK_ANIM_PHYSICS
 #include "engine/physics/Rigidbody.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -474,7 +472,6 @@ void Animator::ApplyRootMotion(float dt) {
     m_deltaYaw = turn * dt;
     if (!applyRootMotion) return;
     if (m_deltaYaw != 0) t.SetRotation(glm::angleAxis(glm::radians(m_deltaYaw), Vec3(0, 1, 0)) * t.rotation());
-#ifdef MURK_ANIM_PHYSICS
     // A simulated body is steered by velocity so that collisions still hold
     // it; gravity keeps its vertical speed unless the state moves vertically.
     if (auto* body = GetComponent<Rigidbody>(); body && body->isActiveAndEnabled() && !body->isKinematic()) {
@@ -483,7 +480,6 @@ void Animator::ApplyRootMotion(float dt) {
         body->SetVelocity(v);
         return;
     }
-#endif
     if (m_deltaPosition != Vec3(0)) t.SetPosition(t.position() + m_deltaPosition);
 }
 

@@ -5,12 +5,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/gui/GuiLayoutState.h"
+#include "engine/input/Input.h"
 #include "engine/text/TextSystem.h"
 #include "engine/text/Utf8.h"
-
-#ifdef MURK_HAVE_INPUT
-#include "engine/input/Input.h"
-#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -42,9 +39,7 @@ GuiContext::GuiContext(World& world) : m_world(world), m_layout(std::make_unique
         m_queued.clear();
         RunFrame(std::move(events));
     }, 100);
-#ifdef MURK_HAVE_CANVAS2D
     m_sink = [this](const GuiDrawList& list) { m_world.Service<Canvas2D>().Draw(list); };
-#endif
 }
 
 GuiContext::~GuiContext() { m_world.RemoveHook(m_hook); }
@@ -57,7 +52,6 @@ Vec2 GuiContext::screenSize() const {
 
 std::vector<GuiEvent> GuiContext::CollectInputEvents() {
     std::vector<GuiEvent> out;
-#ifdef MURK_HAVE_INPUT
     Input& in = m_world.Service<Input>();
     const float h = screenSize().y;
     const Vec2 raw = in.mousePosition();
@@ -96,7 +90,6 @@ std::vector<GuiEvent> GuiContext::CollectInputEvents() {
         e.character = c;
         out.push_back(e);
     }
-#endif
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/net/Network.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -7,10 +8,6 @@
 #include "engine/core/World.h"
 #include "engine/net/NetView.h"
 #include "engine/net/Transport.h"
-
-#if MURK_NET_ANIM
-#include "engine/anim/Animator.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -764,7 +761,6 @@ void Network::Interpolate() {
             }
             v->transform().SetPositionAndRotation(pos, glm::normalize(rot));
         }
-#if MURK_NET_ANIM
         if (v->m_anim.valid && v->syncAnimator) {
             v->m_anim.valid = false;
             if (auto* a = v->GetComponent<Animator>(); a && a->runtimeController()) {
@@ -784,7 +780,6 @@ void Network::Interpolate() {
                     a->CrossFade(hash, 0.1f, 0);
             }
         }
-#endif
     }
 }
 
@@ -800,7 +795,6 @@ void Network::SendSyncs() {
         s.position = v->transform().position();
         s.rotation = v->transform().rotation();
         if (!Finite(s.position) || !Finite(s.rotation)) continue;
-#if MURK_NET_ANIM
         if (v->syncAnimator) {
             if (auto* a = v->GetComponent<Animator>(); a && a->runtimeController() && a->layerCount() > 0) {
                 s.hasAnimator = true;
@@ -820,7 +814,6 @@ void Network::SendSyncs() {
                 }
             }
         }
-#endif
         SendMsg(s, false);
         ++m_stats.sentSyncs;
     }

@@ -1,9 +1,7 @@
 #include "engine/physics/Pointer.h"
 
-#include "engine/core/World.h"
-
-#if MURK_POINTER_PICK
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -13,11 +11,9 @@
 
 #include <map>
 #include <vector>
-#endif
 
 namespace eng {
 
-#if MURK_POINTER_PICK
 namespace {
 
 class PointerPick {
@@ -113,8 +109,5 @@ bool InstallPointerPick(World& world) {
     world.Service<PointerPick>();
     return true;
 }
-#else
-bool InstallPointerPick(World&) { return false; }
-#endif
 
 }  // namespace eng

@@ -3,12 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/services/ServiceScript.h"
-#if MURK_SERVICES_HAVE_INPUT
 #include "engine/input/Input.h"
-#endif
+#include "engine/services/ServiceScript.h"
+#include "engine/widgets/Graphic.h"
 
 #include <algorithm>
 
@@ -61,25 +61,14 @@ const LoadingSceneEntry* LoadingScreen::FindEntry(std::string_view sceneName) co
 }
 
 namespace {
-// Widgets are reached through their registered data fields, so the loader
-// needs no link to the widgets module: "Text"."text", "Image"."fillAmount".
-bool SetWidgetField(GameObject* target, std::string_view type, std::string_view field, const nlohmann::json& value) {
-    if (!target) return false;
-    Component* c = target->GetComponent(type);
-    if (!c) return false;
-    const FieldInfo* f = c->type().FindField(field);
-    if (!f) return false;
-    LoadContext ctx;
-    ctx.world = &target->world();
-    ctx.current = target;
-    return f->read(*c, value, ctx);
-}
+Text* TextOf(GameObject* target) { return target ? target->GetComponent<Text>() : nullptr; }
+Image* ImageOf(GameObject* target) { return target ? target->GetComponent<Image>() : nullptr; }
 }  // namespace
 
 void LoadingScreen::WriteText(GameObject* target, const std::string& text) {
     if (!target) return;
     if (m_textWriter) m_textWriter(*target, text);
-    else SetWidgetField(target, "Text", "text", text);
+    else if (Text* t = TextOf(target)) t->text = text;
 }
 
 void LoadingScreen::SetTitleText(std::string text) {
@@ -93,7 +82,7 @@ void LoadingScreen::SetDescriptionText(std::string text) {
 }
 
 void LoadingScreen::ShowOnWidgets() {
-    SetWidgetField(progressBar.get(), "Image", "fillAmount", m_shown);
+    if (Image* bar = ImageOf(progressBar.get())) bar->SetFillAmount(m_shown);
     if (GameObject* hint = keyHint.get())
         if (hint->activeSelf() != m_keyHint) hint->SetActive(m_keyHint);
     if (GameObject* p = panel.get())
@@ -105,7 +94,8 @@ void LoadingScreen::SetCurrentEntry(const LoadingSceneEntry& entry) {
     m_background.clear();
     if (!entry.backgrounds.empty())
         m_background = entry.backgrounds[(world().options().seed + m_loads) % entry.backgrounds.size()];
-    if (!m_background.empty()) SetWidgetField(backgroundImage.get(), "Image", "sprite", m_background);
+    if (Image* image = ImageOf(backgroundImage.get()); image && !m_background.empty())
+        image->sprite = world().resources().Load<Texture2D>(m_background);
     SetTitleText(entry.displayName);
     SetDescriptionText(showDescriptions ? entry.description : std::string());
 }
@@ -155,11 +145,7 @@ void LoadingScreen::StartSceneLoad() {
 
 bool LoadingScreen::AnyKeyDown() {
     if (m_anyKey) return m_anyKey();
-#if MURK_SERVICES_HAVE_INPUT
     return world().Service<Input>().anyKeyDown();
-#else
-    return false;
-#endif
 }
 
 void LoadingScreen::Activate() {

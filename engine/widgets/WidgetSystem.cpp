@@ -4,15 +4,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/text/TextSystem.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/RectTransform.h"
-
-#ifdef MURK_HAVE_INPUT
-#include "engine/input/Input.h"
-#endif
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -56,9 +53,7 @@ WidgetSystem::WidgetSystem(World& world) : m_world(world) {
     // At the end of the render step: a Gui hook would take OnGui dispatch
     // away from the core in worlds without the immediate-mode GUI.
     m_paintHook = world.AddHook(FrameStep::Render, [this] { Paint(); }, 1000);
-#ifdef MURK_HAVE_CANVAS2D
     m_sink = [this](const WidgetDrawList& list) { m_world.Service<Canvas2D>().Draw(list); };
-#endif
 }
 
 WidgetSystem::~WidgetSystem() {
@@ -158,14 +153,12 @@ WidgetSystem::PointerFrame WidgetSystem::Poll() {
     }
     PointerFrame f = m_last;
     f.scroll = {0, 0};
-#ifdef MURK_HAVE_INPUT
     if (m_pollInput) {
         Input& in = m_world.Service<Input>();
         f.pos = in.mousePosition();
         f.down = in.GetMouseButton(0);
         f.scroll = in.mouseScrollDelta();
     }
-#endif
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "game/core/GameSettingS.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -67,6 +68,10 @@ void GameSettingS::UpdateQuality(int index, bool force) {
             break;
     }
     m_world->Service<eng::Screen>().SetResolution(width, height, true);
+}
+
+void GameSettingS::ApplyStoredVolume() const {
+    m_world->Service<eng::Audio>().SetMasterVolume(static_cast<float>(GetStateByIndex(VOLUME)) / 100.0f);
 }
 
 GameSettingS::SettingNode* GameSettingS::GetSettingByIndex(int index) {

@@ -28,6 +28,9 @@ public:
     int GetStateByIndex(int index) const;
     int GetState(int type) const;
     void UpdateQuality(int index, bool force);
+    // The listener's master volume := VOLUME / 100. Belongs after every read
+    // of the stored setting, so that a muted player stays muted after a restart.
+    void ApplyStoredVolume() const;
 
     void Clear() { mListSetting.clear(); }
     void AddSetting(int index, CONTROLTYPE type, std::string name, bool enable, int state, float value);

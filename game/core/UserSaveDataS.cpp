@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/SecurePrefs.h"
-#include "game/core/InGameSetting.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSettingS.h"
 #include "game/core/LobbyHooks.h"
@@ -242,8 +241,7 @@ void UserSaveDataS::ReadGameSetting() {
         if (f[i]) setting.SetStateByIndex(i, std::clamp(*f[i], 0, hi[i]), true);
     // The stored volume reaches the listener on every read, not only when a
     // slider moves, so a muted player stays muted after a restart.
-    eng::World::Scope scope(*m_world);
-    InGameSetting::ApplyStoredVolume();
+    setting.ApplyStoredVolume();
 }
 
 // ---- saves ----------------------------------------------------------------------

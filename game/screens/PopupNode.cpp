@@ -2,7 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/widgets/Graphic.h"
-#include "game/core/LanguageManagerS.h"
+#include "game/core/LanguageText.h"
 
 namespace {
 constexpr LanguageTexts kMain{"Network is not connected!", "네트워크가 연결되어 있지 않습니다!",

@@ -5,7 +5,6 @@
 #include "engine/core/Time.h"
 #include "engine/services/LoadingScreen.h"
 #include "game/core/GameStateS.h"
-#include "game/core/LanguageManagerS.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"

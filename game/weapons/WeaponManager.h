@@ -3,7 +3,7 @@
 // weapons of the campaign profile's two slots for the character shown.
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
-#include "game/core/CharManagerS.h"
+#include "game/screens/CharManagerS.h"
 #include "game/weapons/WeaponDisplay.h"
 
 class WeaponManager : public eng::Component,

@@ -1,11 +1,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/services/LoadingScreen.h"
 #include "ServicesFixture.h"
-
-#if MURK_SERVICES_HAVE_INPUT
-#include "engine/input/Input.h"
-#endif
 
 using namespace eng;
 using State = LoadingScreen::State;
@@ -201,7 +198,6 @@ TEST(LoadingScreen, LoadsARealSceneFromSceneData) {
     EXPECT_EQ(world.Find("Loader"), nullptr);
 }
 
-#if MURK_SERVICES_HAVE_INPUT
 TEST(LoadingScreen, AnyKeyFromTheInputModule) {
     World world;
     auto* ls = world.CreateObject("loader")->AddComponent<LoadingScreen>();
@@ -218,5 +214,4 @@ TEST(LoadingScreen, AnyKeyFromTheInputModule) {
     world.Step(0.02f);
     EXPECT_TRUE(op->allowSceneActivation);
 }
-#endif
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-#ifdef MURKVALE_EXE
 TEST(AppScreenshot, GameWritesThePictureOfItsScene) {
     const std::string out = std::string(MURK_BINARY_DIR) + "/murkvale_screenshot_test.png";
     std::remove(out.c_str());
@@ -54,6 +53,5 @@ TEST(AppScreenshot, ShippedDemoSceneShowsItsCrate) {
     EXPECT_TRUE(brown) << "the crate near the middle";
     std::remove(out.c_str());
 }
-#endif
 
 }  // namespace

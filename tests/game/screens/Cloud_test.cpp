@@ -3,11 +3,11 @@
 #include "engine/core/Clock.h"
 #include "engine/prefs/SecurePrefs.h"
 #include "engine/services/CloudSave.h"
-#include "game/core/CloudManager.h"
+#include "game/screens/CloudManager.h"
 #include "game/core/GameData.h"
 #include "game/core/GameServiceS.h"
 #include "game/core/MissionTypes.h"
-#include "game/core/PopupManagerS.h"
+#include "game/screens/PopupManagerS.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserSaveDataS.h"
 

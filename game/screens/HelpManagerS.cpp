@@ -1,4 +1,4 @@
-#include "game/core/HelpManagerS.h"
+#include "game/screens/HelpManagerS.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"

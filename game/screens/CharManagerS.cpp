@@ -1,4 +1,4 @@
-#include "game/core/CharManagerS.h"
+#include "game/screens/CharManagerS.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -9,7 +9,7 @@
 #include "engine/widgets/WidgetProbe.h"
 #include "engine/widgets/WidgetSystem.h"
 #include "engine/window/Window.h"
-#include "game/core/PopupManagerS.h"
+#include "game/screens/PopupManagerS.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserSaveDataS.h"
 

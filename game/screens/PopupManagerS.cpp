@@ -1,4 +1,4 @@
-#include "game/core/PopupManagerS.h"
+#include "game/screens/PopupManagerS.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,13 +8,13 @@
 #include "engine/core/World.h"
 #include "engine/services/Reachability.h"
 #include "engine/widgets/Graphic.h"
-#include "game/core/CloudManager.h"
 #include "game/core/GameServiceS.h"
-#include "game/core/LanguageManagerS.h"
+#include "game/core/LanguageText.h"
 #include "game/core/SceneCall.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
+#include "game/screens/CloudManager.h"
 
 #include <array>
 

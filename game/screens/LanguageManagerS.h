@@ -6,27 +6,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Seq.h"
+#include "game/core/LanguageText.h"
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace eng {
 class GameObject;
 class Text;
 }
-
-// One text per language index 0..7; an index outside 1..7 takes English.
-using LanguageTexts = std::array<std::string_view, 8>;
-inline std::string_view PickLanguage(const LanguageTexts& texts, int index) {
-    return texts[(index >= 1 && index <= 7) ? index : 0];
-}
-// The profile's language index (property COUNTRY).
-int CurrentLanguage();
-// Index of a device language code ("ko", "zh-Hant", "zh_TW", "pt"...): 0 for
-// any language without texts.
-int LanguageIndexOfCode(std::string_view code);
 
 class LanguageManagerS : public eng::Component {
 public:

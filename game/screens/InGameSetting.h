@@ -23,11 +23,6 @@ public:
     void SetSensitive(float sensitive);
     void SaveSetting();
 
-    // The listener's master volume := the campaign setting's volume / 100.
-    // Belongs after every read of the stored setting, so that a muted
-    // player stays muted after a restart.
-    static void ApplyStoredVolume();
-
     eng::Ref<eng::Slider> m_SliderVolume;
     eng::Ref<eng::Slider> m_SliderSensitive;
 };

@@ -1,4 +1,4 @@
-#include "game/core/SettingManagerS.h"
+#include "game/screens/SettingManagerS.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -6,11 +6,11 @@
 #include "engine/prefs/SecurePrefs.h"
 #include "engine/services/DeviceServices.h"
 #include "engine/widgets/Graphic.h"
-#include "game/core/CloudManager.h"
 #include "game/core/GameInfoS.h"
-#include "game/core/InGameSetting.h"
-#include "game/core/LanguageManagerS.h"
-#include "game/core/PopupManagerS.h"
+#include "game/core/GameSettingS.h"
+#include "game/core/LanguageText.h"
+#include "game/screens/CloudManager.h"
+#include "game/screens/PopupManagerS.h"
 
 namespace {
 constexpr LanguageTexts kSaveQuestion{
@@ -32,7 +32,7 @@ constexpr LanguageTexts kLoadWarning{
 void SettingManagerS::OnCreate() { CloudManager::inst().Awake(); }
 
 void SettingManagerS::OnStart() {
-    InGameSetting::ApplyStoredVolume();
+    GameSettingS::inst().ApplyStoredVolume();
     InitPlugin();
     CloudManager::inst().Start();
     SetCloudDate(GetDateByCloud(world().Service<eng::SecurePrefs>().GetString("USERCLOUDDATE", "")));

@@ -1,8 +1,8 @@
 #include "ScreensFixture.h"
 
 #include "engine/prefs/SecurePrefs.h"
-#include "game/core/GameLanguage.h"
-#include "game/core/LanguageManagerS.h"
+#include "game/screens/GameLanguage.h"
+#include "game/screens/LanguageManagerS.h"
 #include "game/core/UserDataS.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/core/GameObject.h"

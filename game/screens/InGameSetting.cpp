@@ -1,4 +1,4 @@
-#include "game/core/InGameSetting.h"
+#include "game/screens/InGameSetting.h"
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Registry.h"
@@ -6,16 +6,11 @@
 #include "game/core/GameSettingS.h"
 #include "game/core/UserSaveDataS.h"
 
-void InGameSetting::ApplyStoredVolume() {
-    eng::AudioListener::SetVolume(static_cast<float>(GameSettingS::inst().GetStateByIndex(GameSettingS::VOLUME)) /
-                                  100.0f);
-}
-
 // The sliders follow the stored setting quietly; the stored volume still
 // reaches the listener, so a muted player stays muted.
 void InGameSetting::UpdateGameSetting() {
-    ApplyStoredVolume();
     auto& setting = GameSettingS::inst();
+    setting.ApplyStoredVolume();
     SetVolumeByData(static_cast<float>(setting.GetStateByIndex(GameSettingS::VOLUME)) / 100.0f);
     SetSensitiveByData(static_cast<float>(setting.GetStateByIndex(GameSettingS::SENSITIVE)) / 100.0f);
 }

@@ -1,8 +1,8 @@
-#include "game/core/GameLanguage.h"
+#include "game/screens/GameLanguage.h"
 
 #include "engine/core/Registry.h"
 #include "engine/widgets/Graphic.h"
-#include "game/core/LanguageManagerS.h"
+#include "game/core/LanguageText.h"
 
 #include <array>
 

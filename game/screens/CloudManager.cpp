@@ -1,18 +1,18 @@
-#include "game/core/CloudManager.h"
+#include "game/screens/CloudManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/SecurePrefs.h"
 #include "engine/services/CloudSave.h"
 #include "game/core/GameData.h"
-#include "game/core/LanguageManagerS.h"
+#include "game/core/LanguageText.h"
 #include "game/core/LobbyHooks.h"
 #include "game/core/MissionTypes.h"
-#include "game/core/PopupManagerS.h"
 #include "game/core/SlashList.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
+#include "game/screens/PopupManagerS.h"
 
 #include <algorithm>
 #include <cctype>

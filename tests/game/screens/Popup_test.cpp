@@ -2,7 +2,7 @@
 
 #include "engine/services/Reachability.h"
 #include "game/core/GameServiceS.h"
-#include "game/core/PopupManagerS.h"
+#include "game/screens/PopupManagerS.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
