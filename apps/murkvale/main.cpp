@@ -1,6 +1,7 @@
 // The game: parses the command line, makes the world, loads the first scene
 // and steps frames until asked to quit (or for --frames N frames).
 #include "engine/core/Core.h"
+#include "engine/core/FrameClock.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
@@ -9,11 +10,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -95,18 +94,26 @@ int main(int argc, char** argv) {
     }
     if (!scenes.LoadScene(scene)) return 1;
 
-    constexpr float kDt = 1.0f / 60.0f;
+    // --frames runs step a fixed 1/60 s so they repeat exactly; open-ended runs
+    // step by the measured frame time, so game time follows the wall clock
+    // whatever the display rate. Without vsync the loop sleeps to 60 frames a
+    // second; with it, a short floor guards drivers that grant the interval
+    // but do not wait.
     const bool bounded = frames > 0;
-    const bool paced = !bounded && !window;   // the window's vsync paces the loop
+    eng::FrameClock::Options clockOptions;
+    clockOptions.fixed = bounded;
+    const bool vsync = window && window->vsync();
+    if (!bounded) clockOptions.minFrameSeconds = vsync ? 1.0 / 250 : 1.0 / 60;
+    eng::FrameClock clock(clockOptions);
     for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
-        world.Step(kDt);
+        world.Step(clock.NextDelta());
         // F8 plays the device going offline and back, for the offline popups.
         if (world.Service<eng::Input>().GetKeyDown("f8")) {
             auto& net = world.Service<eng::Reachability>();
             net.ToggleReachable();
             eng::Log(std::string("murkvale: internet ") + (net.reachable() ? "reachable" : "unreachable"));
         }
-        if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        clock.Pace();
     }
     if (!screenshot.empty()) {
         if (!window || !window->Screenshot(screenshot)) {
@@ -115,6 +122,8 @@ int main(int argc, char** argv) {
         }
         eng::Log("murkvale: wrote " + screenshot);
     }
-    eng::Log("murkvale: ran " + std::to_string(world.time().frameCount) + " frames of scene '" + scene + "'");
+    char gameTime[32];
+    std::snprintf(gameTime, sizeof gameTime, "%.2f", world.time().unscaledTime);
+    eng::Log("murkvale: ran " + std::to_string(world.time().frameCount) + " frames (" + gameTime + " s) of scene '" + scene + "'");
     return 0;
 }

@@ -48,6 +48,7 @@ struct Window::Impl {
     bool fixedRender = false;   // SetResolution fixed the render size
     bool minimized = false;
     bool keepAwake = false;
+    bool vsync = false;
     std::map<SDL_JoystickID, int> pads;        // instance id -> slot
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<SDL_FingerID, int> fingers;
@@ -133,9 +134,12 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& o, std::
         return fail("GL 3.3 core context");
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    // The driver may refuse the interval; the game loop paces itself then.
+    const bool vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+    if (!o.vsync) SDL_GL_SetSwapInterval(0);
     SDL_StartTextInput();
 
+    impl->vsync = vsync;
     std::unique_ptr<Window> win(new Window(std::move(impl)));
     Impl& d = *win->m_impl;
     d.SyncScreen();
@@ -149,7 +153,7 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& o, std::
     d.hook = world.AddHook(FrameStep::Input, [self] { self->PumpEvents(); }, -500);
     world.Service<Input>();
     Log(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (vsync ? ", vsync" : ", no vsync"));
     return win;
 }
 
@@ -174,6 +178,7 @@ Window::~Window() {
 
 GlBackend& Window::backend() { return *m_impl->backend; }
 bool Window::minimized() const { return m_impl->minimized; }
+bool Window::vsync() const { return m_impl->vsync; }
 
 int Window::drawableWidth() const {
     int w = 0, h = 0;

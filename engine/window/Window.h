@@ -38,6 +38,8 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
     bool minimized() const;
+    // Whether presenting waits for the display (the swap interval was granted).
+    bool vsync() const;
     GlBackend& backend();
 
     struct Impl;
