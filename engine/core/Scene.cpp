@@ -54,10 +54,11 @@ bool SceneManager::LoadScene(std::string_view name, LoadMode mode) {
         LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list or data/scenes");
         return false;
     }
+    const std::uint64_t request = ++m_requests;
     if (m_world.stepping())
-        m_pending.push_back({std::string(name), mode});
+        m_pending.push_back({std::string(name), mode, request});
     else
-        LoadNow(std::string(name), mode);
+        LoadNow(std::string(name), mode, request);
     return true;
 }
 
@@ -77,6 +78,7 @@ std::shared_ptr<SceneLoadOp> SceneManager::LoadSceneAsync(std::string_view name,
     auto op = std::make_shared<SceneLoadOp>();
     op->sceneName = std::string(name);
     op->mode = mode;
+    op->request = ++m_requests;
     m_async.push_back(op);
     return op;
 }
@@ -103,17 +105,35 @@ void SceneManager::EndOfFrame() {
     if (!m_async.empty() && m_async.front()->progress >= 0.9f && m_async.front()->allowSceneActivation) {
         auto op = m_async.front();
         m_async.erase(m_async.begin());
-        LoadNow(op->sceneName, op->mode);
+        LoadNow(op->sceneName, op->mode, op->request);
         op->progress = 1.0f;
         op->isDone = true;
     }
     auto pending = std::move(m_pending);
     m_pending.clear();
-    for (auto& p : pending) LoadNow(p.name, p.mode);
+    for (auto& p : pending) {
+        if (p.request < m_cancelBefore) {
+            Log("Scene load of '" + p.name + "' cancelled: a single load replaced its scenes");
+            continue;
+        }
+        LoadNow(p.name, p.mode, p.request);
+    }
 }
 
-void SceneManager::LoadNow(const std::string& name, LoadMode mode) {
+void SceneManager::CancelRequestsBefore(std::uint64_t request, const std::string& replacing) {
+    m_cancelBefore = std::max(m_cancelBefore, request);
+    std::erase_if(m_async, [&](const std::shared_ptr<SceneLoadOp>& op) {
+        if (op->request >= request) return false;
+        op->cancelled = true;
+        op->isDone = true;
+        Log("Scene load of '" + op->sceneName + "' cancelled: the single load of '" + replacing + "' replaced its scenes");
+        return true;
+    });
+}
+
+void SceneManager::LoadNow(const std::string& name, LoadMode mode, std::uint64_t request) {
     if (mode == LoadMode::Single) {
+        CancelRequestsBefore(request, name);
         // Everything but the persistent scene goes.
         std::vector<Scene*> old;
         for (auto& s : m_scenes) old.push_back(s.get());

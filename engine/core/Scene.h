@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ public:
     std::string sceneName;
     LoadMode mode = LoadMode::Single;
     int framesLoaded = 0;
+    // A single load requested after this one replaced the scenes first: the
+    // op is done without loading anything.
+    bool cancelled = false;
+    std::uint64_t request = 0;   // request order among all loads
 };
 
 class SceneManager {
@@ -59,7 +64,10 @@ public:
     bool HasScene(std::string_view name) const;
 
     // Takes effect at the end of the current frame (at once outside a frame).
-    // Returns false (and logs) when the scene is unknown.
+    // Returns false (and logs) when the scene is unknown. A single load, when
+    // it takes effect, cancels the loads requested before it that are still
+    // pending (held asynchronous ops, queued additive loads): they belonged to
+    // the scenes it replaces.
     bool LoadScene(std::string_view name, LoadMode mode = LoadMode::Single);
     bool LoadScene(int buildIndex, LoadMode mode = LoadMode::Single);
     // Progress rises over several frames to 0.9, stays 0.9 while
@@ -91,14 +99,17 @@ public:
 
 private:
     friend class World;
-    void LoadNow(const std::string& name, LoadMode mode);
+    void LoadNow(const std::string& name, LoadMode mode, std::uint64_t request);
+    void CancelRequestsBefore(std::uint64_t request, const std::string& replacing);
     World& m_world;
     std::vector<std::string> m_build;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_active = nullptr;
     std::unique_ptr<Scene> m_persistent;
-    struct Pending { std::string name; LoadMode mode; };
+    struct Pending { std::string name; LoadMode mode; std::uint64_t request; };
     std::vector<Pending> m_pending;
+    std::uint64_t m_requests = 0;
+    std::uint64_t m_cancelBefore = 0;   // requests older than this were cancelled
     std::vector<std::shared_ptr<SceneLoadOp>> m_async;
     std::vector<std::pair<int, std::function<void(Scene&)>>> m_loadedHandlers;
     int m_nextHandler = 1;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 eng::WorldOptions TestData() {
@@ -99,6 +102,52 @@ TEST(Scenes, LoadRequestedDuringAFrameTakesEffectAtItsEnd) {
     w.Step(0.02f);
     EXPECT_TRUE(c->sawMarker);
     EXPECT_EQ(w.scenes().activeScene()->name(), "Level");
+}
+
+// Loads still pending when a single load replaces their scenes are cancelled;
+// loads requested after it go ahead in the new scene.
+TEST(Scenes, SingleLoadCancelsPendingLoadsOfTheScenesItReplaces) {
+    eng::World w(TestData());
+    w.log().SetCapture(true);
+    w.scenes().LoadScene("Empty");
+    auto heldAdditive = w.scenes().LoadSceneAsync("Order", eng::LoadMode::Additive);
+    heldAdditive->allowSceneActivation = false;
+    auto heldSingle = w.scenes().LoadSceneAsync("Order");
+    for (int i = 0; i < 4; ++i) w.Step(0.02f);
+    ASSERT_EQ(heldAdditive->progress, 0.9f);
+
+    // During a frame: an additive load queued before the single one is dropped
+    // with the old scene, one queued after it lands in the new scene.
+    struct Loader : eng::Component {
+        std::function<void()> fn;
+        void OnUpdate() override {
+            if (fn) std::exchange(fn, nullptr)();
+        }
+    };
+    auto* host = w.CreateObject("host");
+    w.DontDestroyOnLoad(host);
+    auto* loader = host->AddComponent<Loader>();
+    std::shared_ptr<eng::SceneLoadOp> afterwards;
+    loader->fn = [&] {
+        w.scenes().LoadScene("Empty", eng::LoadMode::Additive);
+        w.scenes().LoadScene("Level");
+        afterwards = w.scenes().LoadSceneAsync("Empty", eng::LoadMode::Additive);
+    };
+    w.Step(0.02f);
+    EXPECT_EQ(w.scenes().activeScene()->name(), "Level");
+    for (const auto& op : {heldAdditive, heldSingle}) {
+        EXPECT_TRUE(op->isDone);
+        EXPECT_TRUE(op->cancelled);
+    }
+    EXPECT_TRUE(w.log().Contains("Scene load of 'Order' cancelled"));
+    heldAdditive->allowSceneActivation = true;
+    for (int i = 0; i < 5 && !afterwards->isDone; ++i) w.Step(0.02f);
+    EXPECT_TRUE(afterwards->isDone);
+    EXPECT_FALSE(afterwards->cancelled);
+    std::vector<std::string> names;
+    for (int i = 0; i < w.scenes().sceneCount(); ++i) names.push_back(w.scenes().GetSceneAt(i)->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Level", "Empty"}));
+    EXPECT_EQ(w.Find("level-root") != nullptr, true);
 }
 
 TEST(DataFiles, MalformedSceneGivesOneClearErrorAndLoadsNothing) {
