@@ -95,21 +95,31 @@ bool Network::Connect(std::string_view host, std::uint16_t port, std::string_vie
     m_version = std::string(gameVersion);
     m_lastCause.clear();
     std::string err;
-    m_transport = net::Transport::Client(1, &err);
-    if (m_transport) m_peer = m_transport->Connect(host, port, m_settings.connectTimeoutMs);
+    if (host.empty()) {
+        err = "no server address";
+    } else {
+        m_transport = net::Transport::Client(1, &err);
+        if (m_transport) m_peer = m_transport->Connect(host, port, m_settings.connectTimeoutMs);
+    }
     if (!m_transport || m_peer == 0) {
         m_transport.reset();
-        Fail(err.empty() ? "cannot resolve " + serverAddress() : err);
+        // Reported from the next pump like every other outcome, so a listener
+        // added right after this call still hears why.
+        Fail(err.empty() ? "cannot resolve " + serverAddress() : err, true);
         return false;
     }
     EnterState(NetState::Connecting);
     return true;
 }
 
-void Network::Fail(std::string cause) {
+void Network::Fail(std::string cause, bool later) {
     m_lastCause = cause;
     EnterState(NetState::Disconnected);
     m_world.log().Write(LogLevel::Warning, "Network: connection to " + serverAddress() + " failed: " + cause);
+    if (later) {
+        m_connectFailure = std::move(cause);
+        return;
+    }
     Emit([&](NetListener& l) { l.OnConnectionFailed(cause); });
 }
 
@@ -531,7 +541,8 @@ void Network::FollowScene(const PropValue& v) {
         return;
     }
     auto& scenes = m_world.scenes();
-    const bool ok = std::holds_alternative<std::string>(v) ? scenes.HasScene(std::get<std::string>(v))
+    // Only the build list: a scene file outside it is not part of the game.
+    const bool ok = std::holds_alternative<std::string>(v) ? scenes.BuildIndexOf(std::get<std::string>(v)) >= 0
                                                            : std::get<std::int32_t>(v) >= 0 &&
                                                                  std::get<std::int32_t>(v) < static_cast<int>(scenes.buildList().size());
     if (!ok) {
@@ -567,6 +578,11 @@ void Network::SendMsg(const net::Message& m, bool reliable) {
 
 void Network::Receive() {
     World::Scope scope(m_world);
+    if (m_connectFailure) {
+        const std::string cause = std::move(*m_connectFailure);
+        m_connectFailure.reset();
+        Emit([&](NetListener& l) { l.OnConnectionFailed(cause); });
+    }
     if (m_transport) {
         m_transport->Service(0, [this](const net::TransportEvent& ev) {
             using K = net::TransportEvent::Kind;

@@ -84,6 +84,8 @@ class NetListener {
 public:
     virtual ~NetListener() = default;
     virtual void OnConnectedToServer() {}
+    // Why the attempt failed: "no answer from the server", "refused by the
+    // server", the server's refusal message, "cannot resolve <address>"...
     virtual void OnConnectionFailed(std::string_view cause) {}
     virtual void OnDisconnected(std::string_view cause) {}
     virtual void OnJoinedLobby() {}
@@ -179,6 +181,8 @@ public:
     void SetLevelInPropsIfSynced(const PropValue& level);
     void SetMessageQueueRunning(bool running);
     bool messageQueueRunning() const { return m_queueRunning; }
+    // Received messages waiting while the queue is held.
+    std::size_t queuedMessages() const { return m_incoming.size(); }
     // Resume the held queue once the next scene load has started its objects.
     void SetLoadingLevelAndPausedNetwork();
     bool loadingLevelAndPaused() const { return m_loadingPaused; }
@@ -221,7 +225,8 @@ private:
     void Interpolate();
     void SendSyncs();
     void FollowScene(const PropValue& v);
-    void Fail(std::string cause);
+    // later: the listeners hear of it at the next pump.
+    void Fail(std::string cause, bool later = false);
     bool AllowedTemplate(std::string_view name) const;
     void HandleDisconnect(bool timedOut);
 
@@ -255,6 +260,7 @@ private:
         bool exhausted = false;
     };
     Claim m_claim;
+    std::optional<std::string> m_connectFailure;   // reported at the next pump
     bool m_pendingDrop = false;
     bool m_pendingDropTimedOut = false;
 

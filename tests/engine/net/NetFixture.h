@@ -21,6 +21,7 @@ namespace nettest {
 struct Recorder : eng::NetListener {
     std::vector<std::string> lines;
     eng::NetFail lastFail = eng::NetFail::None;
+    std::string failCause;
     std::vector<std::string> removed;
     std::vector<eng::NetInstantiateInfo> spawned;
 
@@ -28,7 +29,10 @@ struct Recorder : eng::NetListener {
     int Count(const std::string& l) const { return static_cast<int>(std::count(lines.begin(), lines.end(), l)); }
 
     void OnConnectedToServer() override { lines.push_back("connected"); }
-    void OnConnectionFailed(std::string_view c) override { lines.push_back("connectFailed"); }
+    void OnConnectionFailed(std::string_view c) override {
+        lines.push_back("connectFailed");
+        failCause = std::string(c);
+    }
     void OnDisconnected(std::string_view) override { lines.push_back("disconnected"); }
     void OnJoinedLobby() override { lines.push_back("lobby"); }
     void OnRoomListUpdate() override { lines.push_back("roomList"); }
@@ -78,12 +82,18 @@ struct Device {
 
 class NetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static eng::net::ServerConfig DefaultConfig() {
         eng::net::ServerConfig c;
         c.port = 0;
         c.buildList = {"Menu", "Room", "Arena"};
         c.allowedTemplates = {"PlayerSoldier", "PlayerSoldier02", "PlayerSoldier03", "EarlySoldier"};
         c.lobbyIntervalMs = 20;
+        return c;
+    }
+    void SetUp() override { StartServer(DefaultConfig()); }
+    // Before any device is added.
+    void StartServer(const eng::net::ServerConfig& c) {
+        server.reset();
         server = std::make_unique<eng::net::RoomServerThread>(c);
         ASSERT_TRUE(server->ok()) << server->error();
     }

@@ -333,20 +333,19 @@ TEST_F(NetTest, SyncedSceneLoadHoldsTheQueueUntilTheNewSceneHasStarted) {
     ASSERT_TRUE(Create(a, "r"));
     ASSERT_TRUE(Join(b, "r"));
 
+    // b holds its queue until both the scene entry and the call have arrived,
+    // so that it hears them in one frame.
+    b.net->SetMessageQueueRunning(false);
     ASSERT_TRUE(a.net->LoadLevel("Room"));
-    // Only the master's world runs until its match call is on the way.
     for (int i = 0; i < 3; ++i) a.Step();
     ASSERT_EQ(a.world->scenes().activeScene()->name(), "Room");
     EXPECT_TRUE(a.net->messageQueueRunning());
     ASSERT_TRUE(a.net->FindView(5)->Call("OnPlayTimeRPC", NetTarget::Others, 300));
-    a.Step();
-    // Wait (bounded) until the server has passed the call on; the scene entry went before it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (server->stats().relayedCalls < 1 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(Until([&] { return b.net->queuedMessages() >= 2; }));
+    ASSERT_EQ(b.world->scenes().activeScene()->name(), "Menu");
 
     // b hears "curScn" and the call in one frame: it loads, and holds the call.
+    b.net->SetMessageQueueRunning(true);
     b.Step();
     EXPECT_FALSE(b.net->messageQueueRunning());
     ASSERT_EQ(b.world->scenes().activeScene()->name(), "Room");
@@ -375,6 +374,28 @@ TEST_F(NetTest, LateJoinerFollowsTheRoomSceneBeforeItsObjectsArrive) {
     // The soldier copy lives in the followed scene, not in the menu it left.
     EXPECT_EQ(b.world->scenes().activeScene()->name(), "Room");
     EXPECT_EQ(b.net->FindView(1001)->gameObject().scene(), b.world->scenes().activeScene());
+}
+
+// Followers load only scenes of their build list, even where the scene file
+// exists and a server lets the name through.
+TEST_F(NetTest, SceneFollowTakesOnlyBuildListScenes) {
+    auto config = DefaultConfig();
+    config.buildList.push_back("Secret");
+    StartServer(config);
+    auto& a = Add("a");
+    auto& b = Add("b");
+    a.net->SetAutoSyncScene(true);
+    b.net->SetAutoSyncScene(true);
+    b.world->log().SetCapture(true);
+    ASSERT_TRUE(Create(a, "r"));
+    ASSERT_TRUE(Join(b, "r"));
+    ASSERT_TRUE(a.net->SetRoomProperties({{"curScn", std::string("Secret")}}));
+    ASSERT_TRUE(Until([&] { return b.rec.Has("roomProps curScn"); }));
+    Frames(2);
+    EXPECT_EQ(b.world->scenes().activeScene()->name(), "Menu");
+    EXPECT_TRUE(b.world->log().Contains("the room's scene is not in this build"));
+    ASSERT_TRUE(a.net->SetRoomProperties({{"curScn", std::string("Arena")}}));
+    ASSERT_TRUE(Until([&] { return b.world->scenes().activeScene()->name() == "Arena"; }));
 }
 
 TEST_F(NetTest, OwnerStateReachesCopiesInterpolated) {
@@ -419,6 +440,13 @@ TEST_F(NetTest, ClientsOfAnotherGameVersionNeverMeet) {
     ASSERT_TRUE(old.net->JoinRoom("r"));
     ASSERT_TRUE(Until([&] { return old.rec.Has("joinFailed"); }));
     EXPECT_EQ(old.rec.lastFail, NetFail::RoomUnknown);
+
+    // No version at all: the server refuses, and says why.
+    auto& none = Add("none");
+    ASSERT_TRUE(none.net->ConnectUsingSettings(""));
+    ASSERT_TRUE(Until([&] { return none.rec.Has("connectFailed"); }));
+    EXPECT_EQ(none.rec.failCause, "no client version");
+    EXPECT_FALSE(none.net->connected());
 }
 
 TEST_F(NetTest, LosingTheServerDisconnectsAndClearsTheRoom) {
@@ -438,7 +466,18 @@ TEST_F(NetTest, LosingTheServerDisconnectsAndClearsTheRoom) {
     a.rec.lines.clear();
     ASSERT_TRUE(a.net->ConnectUsingSettings("0.9"));
     ASSERT_TRUE(Until([&] { return a.rec.Has("connectFailed"); }));
-    EXPECT_NE(a.net->stateText().find("Disconnected"), std::string::npos);
+    EXPECT_EQ(a.rec.failCause, "no answer from the server");
+    EXPECT_NE(a.net->stateText().find("Disconnected (no answer from the server)"), std::string::npos);
+
+    // An attempt that cannot start is reported from the next frame, not inside the call.
+    a.rec.lines.clear();
+    EXPECT_FALSE(a.net->Connect("", 5055, "0.9"));
+    EXPECT_FALSE(a.rec.Has("connectFailed"));
+    a.Step();
+    EXPECT_EQ(a.rec.Count("connectFailed"), 1);
+    EXPECT_EQ(a.rec.failCause, "no server address");
+    a.Step();
+    EXPECT_EQ(a.rec.Count("connectFailed"), 1);
 }
 
 }  // namespace
