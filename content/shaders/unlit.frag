@@ -1,5 +1,6 @@
 // Unlit, additive and text surfaces. uMode 0: colour x texture; 1: additive
 // with the tint doubled; 2: text (alpha from the texture's red or alpha).
+// uFade takes alpha away in mode 0 (1 - _Phase for shaders that fade by it).
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -10,6 +11,7 @@ uniform vec4 _TintColor;
 uniform sampler2D _MainTex;
 uniform float uHasMainTex;
 uniform int uMode;
+uniform float uFade;
 void main() {
     vec4 t = uHasMainTex > 0.5 ? texture(_MainTex, vUV) : vec4(1.0);
     vec4 c;
@@ -23,6 +25,7 @@ void main() {
         c.a *= max(t.a < 1.0 ? t.a : t.r, 0.0);
     } else {
         c = _Color * vColor * t;
+        c.a *= 1.0 - uFade;
     }
     fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
 }

@@ -16,7 +16,7 @@ struct Entry {
     BlendMode blend = BlendMode::Opaque;
     int passes = 1;
     int queue = 2000;
-    bool specular = false, rim = false, dissolve = false, outline = false;
+    bool specular = false, rim = false, dissolve = false, outline = false, phaseAlpha = false;
 };
 
 // Engine shaders by name. The filter entries are what the screen filter
@@ -58,6 +58,8 @@ const std::pair<const char*, Entry> kPaths[] = {
     {"Shaders/Outline", {"Custom/Outline", ShaderProgram::Lit, BlendMode::Opaque, 2, 2000, false, false, false, true}},
     {"Shaders/MobileBloom", {"Hidden/MobileBloom", ShaderProgram::Bloom, BlendMode::Opaque, 3}},
     {"Shaders/Dissolving", {"Dissolving", ShaderProgram::Lit, BlendMode::Opaque, 1, 2000, false, false, true}},
+    // Fades a picture in and out by "_Phase" (the intro logos).
+    {"Shaders/PhaseFade", {"Custom/PhaseFade", ShaderProgram::Unlit, BlendMode::Alpha, 1, 3000, false, false, false, false, true}},
 };
 
 std::shared_ptr<Shader> Make(const Entry& e) {
@@ -71,6 +73,7 @@ std::shared_ptr<Shader> Make(const Entry& e) {
     s->rim = e.rim;
     s->dissolve = e.dissolve;
     s->outline = e.outline;
+    s->phaseAlpha = e.phaseAlpha;
     return s;
 }
 

@@ -34,6 +34,7 @@ public:
     bool rim = false;             // lit: rim light (_RimColor, _RimPower)
     bool dissolve = false;        // lit: cut by _SliceGuide below _SliceAmount
     bool outline = false;         // lit: a second, extruded pass in _OutlineColor
+    bool phaseAlpha = false;      // unlit: alpha multiplied by _Phase (0..1)
     bool broken = false;          // failed to build (the backend falls back to unlit)
 
     bool isSupported() const;

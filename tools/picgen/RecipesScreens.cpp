@@ -1,5 +1,5 @@
 // Pictures of the screens around the battles: the loading screen's stage
-// backgrounds.
+// backgrounds, the intro logos and the title.
 #include "Picture.h"
 
 #include <algorithm>
@@ -122,6 +122,70 @@ Picture Plain(eng::FontAtlas* f) {
     return p;
 }
 
+
+// The publisher: a faceted shield mark beside the name.
+Picture PublisherLogo(eng::FontAtlas* f) {
+    Picture p(512, 256, f);
+    const Vec2 c{128, 128};
+    p.Fill(Polygon({{c.x, c.y - 70}, {c.x + 60, c.y - 35}, {c.x + 60, c.y + 35}, {c.x, c.y + 70}, {c.x - 60, c.y + 35},
+                    {c.x - 60, c.y - 35}}),
+           Color(0.85f, 0.62f, 0.2f, 1));
+    p.Fill(Polygon({{c.x, c.y - 70}, {c.x + 60, c.y - 35}, {c.x, c.y}, {c.x - 60, c.y - 35}}), Color(1, 0.8f, 0.35f, 1));
+    p.Fill(Polygon({{c.x, c.y}, {c.x + 60, c.y + 35}, {c.x, c.y + 70}}), Color(0.6f, 0.4f, 0.1f, 1));
+    p.Text("H", c + Vec2(0, 4), 64, kWhite, true, 2);
+    p.Text("HALBRESTIN", {340, 118}, 40, kWhite, true);
+    p.Text("PUBLISHING", {340, 160}, 20, Color(0.85f, 0.62f, 0.2f, 1), true);
+    return p;
+}
+
+// The developer: a split V in a ring.
+Picture DeveloperLogo(eng::FontAtlas* f) {
+    Picture p(512, 256, f);
+    const Vec2 c{128, 128};
+    p.Fill(Ring(c, 70, 8), Color(0.3f, 0.8f, 0.75f, 1));
+    p.Fill(Polygon({{c.x - 44, c.y - 40}, {c.x - 22, c.y - 40}, {c.x, c.y + 22}, {c.x, c.y + 52}}), kWhite);
+    p.Fill(Polygon({{c.x + 44, c.y - 40}, {c.x + 22, c.y - 40}, {c.x, c.y + 22}, {c.x, c.y + 52}}),
+           Color(0.3f, 0.8f, 0.75f, 1));
+    p.Text("VELQORA", {340, 118}, 44, kWhite, true);
+    p.Text("GAMES", {340, 162}, 22, Color(0.3f, 0.8f, 0.75f, 1), true);
+    return p;
+}
+
+// The game's name over a reticle, for the title screen.
+Picture TitleLogo(eng::FontAtlas* f) {
+    Picture p(1024, 256, f);
+    const Vec2 c{512, 118};
+    p.Fill(Ring(c, 100, 5), Color(1, 0.55f, 0.1f, 0.55f));
+    p.Fill(Box(c.x - 150, c.y - 2, 60, 4), Color(1, 0.55f, 0.1f, 0.55f));
+    p.Fill(Box(c.x + 90, c.y - 2, 60, 4), Color(1, 0.55f, 0.1f, 0.55f));
+    p.Text("MURKVALE", c, 128, Color(0.92f, 0.9f, 0.85f, 1), true, 4, Color(0.1f, 0.05f, 0.02f, 0.95f));
+    p.Fill(Box(260, 196, 504, 4), Color(1, 0.55f, 0.1f, 0.9f));
+    return p;
+}
+
+// A drowned town at dusk: fog over roofs and a church spire, a soldier in front.
+Picture TitleBackground(eng::FontAtlas* f) {
+    Picture p(kW, kH, f);
+    p.FillGradient(Box(0, 0, kW, kH), Color(0.18f, 0.22f, 0.2f, 1), Color(0.42f, 0.36f, 0.26f, 1));
+    p.Fill(Circle({400, 170}, 40), Color(0.95f, 0.7f, 0.4f, 0.35f));
+    const float roofs[][3] = {{0, 190, 70}, {60, 200, 60}, {110, 180, 80}, {300, 195, 70}, {360, 185, 90}, {440, 200, 80}};
+    for (const auto& r : roofs) {
+        p.Fill(Polygon({{r[0], kH}, {r[0], r[1]}, {r[0] + r[2] * 0.5f, r[1] - 28}, {r[0] + r[2], r[1]}, {r[0] + r[2], kH}}),
+               Color(0.1f, 0.12f, 0.11f, 1));
+    }
+    p.Fill(Polygon({{214, kH}, {214, 150}, {232, 80}, {250, 150}, {250, kH}}), Color(0.08f, 0.1f, 0.09f, 1));  // spire
+    p.Fill(Box(0, 236, kW, 52), Color(0.55f, 0.58f, 0.5f, 0.35f));                                           // fog bank
+    // The soldier: helmet, body and a rifle across.
+    const Color s(0.04f, 0.05f, 0.05f, 1);
+    p.Fill(Circle({150, 196}, 12), s);
+    p.Fill(RoundBox(134, 206, 32, 60, 8), s);
+    p.Fill(Box(136, 262, 11, 26), s);
+    p.Fill(Box(153, 262, 11, 26), s);
+    p.Fill(Segment({120, 232}, {196, 214}, 6), s);
+    Vignette(p);
+    return p;
+}
+
 }  // namespace
 
 void AddScreenPictures(std::vector<Recipe>& out) {
@@ -130,6 +194,10 @@ void AddScreenPictures(std::vector<Recipe>& out) {
     out.push_back({"UI/Loading/ui_loading_bg_03", Office});
     out.push_back({"UI/Loading/ui_loading_bg_04", Rooftop});
     out.push_back({"UI/Loading/ui_loading_bg_05", Plain});
+    out.push_back({"UI/Intro/ui_logo_publisher", PublisherLogo});
+    out.push_back({"UI/Intro/ui_logo_developer", DeveloperLogo});
+    out.push_back({"UI/Title/ui_title_logo", TitleLogo});
+    out.push_back({"UI/Title/ui_title_bg", TitleBackground});
 }
 
 }  // namespace picgen

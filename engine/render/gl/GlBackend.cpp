@@ -399,6 +399,8 @@ struct GlBackend::Impl {
         glUniform1i(p.Loc("_MainTex"), 0);
         glUniform1f(p.Loc("uHasMainTex"), mainTex ? 1.0f : 0.0f);
         glUniform1f(p.Loc("uExtrude"), outlinePass ? (m.HasProperty("_Outline") ? m.GetFloat("_Outline") : 0.005f) * 10.0f : 0.0f);
+        // Zero (the default of a uniform never set) leaves the alpha alone.
+        glUniform1f(p.Loc("uFade"), sh && sh->phaseAlpha ? 1.0f - std::clamp(m.GetFloat("_Phase"), 0.0f, 1.0f) : 0.0f);
         if (&p == &unlit) {
             glUniform1i(p.Loc("uMode"), kind == ShaderProgram::Additive ? 1 : kind == ShaderProgram::Text ? 2 : 0);
         } else {

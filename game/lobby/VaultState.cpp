@@ -1,0 +1,3 @@
+#include "game/lobby/VaultState.h"
+
+ENG_STATE_BEHAVIOUR(VaultState);
