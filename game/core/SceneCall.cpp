@@ -39,13 +39,3 @@ bool CallObjectMethod(eng::GameObject* go, std::string_view type, std::string_vi
     eng::Component* c = go->GetComponent(type);
     return c && Invoke(*c, method, arg);
 }
-
-void StageEntryLoadLevel(const std::string& scene) {
-    eng::World& w = eng::World::current();
-    if (auto* link = w.FindService<StageEntryLink>(); link && link->loadLevel) {
-        link->loadLevel(scene);
-        return;
-    }
-    w.time().timeScale = 1.0f;
-    w.scenes().LoadScene(scene);
-}

@@ -5,7 +5,6 @@
 // no link to them. A missing component logs the scene singleton's message.
 #include "engine/core/Registry.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +22,3 @@ bool CallSceneMethod(std::string_view type, std::string_view method, const eng::
 bool CallObjectMethod(eng::GameObject* go, std::string_view type, std::string_view method,
                       const eng::MethodArg& arg = {});
 
-// The stage entry's load ("Lobby", "Title", a stage); the lobby module sets it.
-// Until then the load sets the time scale to 1 and loads the scene directly.
-struct StageEntryLink {
-    std::function<void(const std::string&)> loadLevel;
-};
-void StageEntryLoadLevel(const std::string& scene);

@@ -9,7 +9,7 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/services/DeviceServices.h"
 #include "engine/services/Permissions.h"
-#include "game/core/LanguageManagerS.h"
+#include "game/core/LanguageText.h"
 #include "game/gui/GameHolder.h"
 
 #include <array>

@@ -11,6 +11,7 @@
 #include "game/core/GameServiceS.h"
 #include "game/core/LanguageText.h"
 #include "game/core/SceneCall.h"
+#include "game/screens/StageEntry.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
@@ -181,7 +182,7 @@ void PopupManagerS::OnOK() {
             world().Quit();
             break;
         case SCENELOAD:
-            StageEntryLoadLevel("Lobby");
+            StageEntry::LoadLevel("Lobby");
             break;
         case SAVECLOUD:
             if (!ShowLoading(true, true)) return;  // the no-network popup it opened stays
@@ -202,10 +203,10 @@ void PopupManagerS::OnCancel() {
     eng::Log("OnCancel = " + StateName(m_PopupState));
     if (m_PopupState == LOADCLOUD_ACK) {
         UserSaveDataS::inst().OnReload();
-        StageEntryLoadLevel("Title");
+        StageEntry::LoadLevel("Title");
     } else if (m_PopupState == SCENELOAD) {
         Close();
-        StageEntryLoadLevel("Lobby");
+        StageEntry::LoadLevel("Lobby");
     }
     Close();
 }

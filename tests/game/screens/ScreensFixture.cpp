@@ -2,7 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
-#include "game/core/SceneCall.h"
+#include "engine/services/LoadingScreen.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,9 +22,6 @@ void ScreensTest::SetUp() {
     std::filesystem::create_directories(storage);
     world.Service<eng::ServiceScript>().SetStorageDir(storage);
     world.Service<eng::ServiceScript>().SetSetting("device", "language", "en");
-    auto link = std::make_unique<StageEntryLink>();
-    link->loadLevel = [this](const std::string& scene) { loads.push_back(scene); };
-    world.SetService(std::move(link));
     world.log().SetCapture(true);
 }
 
@@ -32,6 +29,15 @@ void ScreensTest::TearDown() { std::filesystem::remove_all(storage); }
 
 void ScreensTest::LoadLobby() {
     ASSERT_TRUE(world.scenes().LoadScene("LobbyTest"));
+    // The scene's loading screen records each scene the stage entry begins
+    // and refuses to load it, so it is free for the next request.
+    auto* loader = world.FindObjectOfType<eng::LoadingScreen>();
+    ASSERT_NE(loader, nullptr);
+    loader->fadeInTime = 0;
+    loader->SetSceneLoadFunction([this](const std::string& scene) {
+        loads.push_back(scene);
+        return eng::AsyncOp();
+    });
     Step();
     Step();
 }

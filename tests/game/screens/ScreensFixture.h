@@ -1,7 +1,7 @@
 #pragma once
 // A lobby test scene in a fresh world: memory preferences, a temporary cloud
-// folder, stand-ins for the lobby components the screens call, and the stage
-// entry's loads recorded.
+// folder, stand-ins for the lobby components the screens call, and the scenes
+// the stage entry begins to load recorded.
 #include "engine/core/Core.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceScript.h"
