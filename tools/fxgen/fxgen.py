@@ -421,9 +421,11 @@ def fx_templates():
         node("streak", [{"type": "LineRenderer", "materials": [mat("Tracer")], "useWorldSpace": False,
                          "positions": [[0, 0, -0.6], [0, 0, 0]], "startWidth": 0.015, "endWidth": 0.04}]),
         node("head", [ps("Tracer", duration=5, loop=True, rate=40, startLifetime=0.1, startSpeed=0, startSize=0.08)])])
-    t["FX_BImpact_01"] = node("FX_BImpact_01", [
-        {"type": "Damage", "Effect": "FX/FX_Spark_01", "LifeTimeEffect": 0.6, "TimeActive": 0.01, "HitedActive": False},
-        life(1.0)], [
+    # The impact script removes its own object when it fires: it sits on a child, so the
+    # dust burst beside it lives out the root's second.
+    t["FX_BImpact_01"] = node("FX_BImpact_01", [life(1.0)], [
+        node("impact", [{"type": "Damage", "Effect": "FX/FX_Spark_01", "LifeTimeEffect": 0.6, "TimeActive": 0.01,
+                         "HitedActive": False}]),
         node("dust", [ps("Dust", duration=0.1, rate=0, bursts=[[0, 12]], startLifetime=0.5, startSpeed=2.5, startSize=0.2, spread=50, gravity=0.6)],
              rot=(-90, 0, 0))])
     t["FX_Muzzle_01"] = node("FX_Muzzle_01", [life(0.12)], [

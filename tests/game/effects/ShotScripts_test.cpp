@@ -64,6 +64,23 @@ TEST_F(ShotScriptsTest, TracerFliesAtItsSpeedAndLeavesAnImpactAtTheTarget) {
     }
 }
 
+// The impact's own timer fires its spark at once; its dust burst stays
+// visible until the effect's second is over.
+TEST_F(ShotScriptsTest, BulletImpactKeepsItsDustWhileItsSparkFires) {
+    eng::Ref<eng::GameObject> impact = fx->EmmitFX(FXManager::FX_BIMPACT_01, {3, 0, 3});
+    ASSERT_TRUE(impact);
+    eng::Transform* dust = impact->transform().Find("dust");
+    ASSERT_NE(dust, nullptr);
+    auto* burst = dust->gameObject().GetComponent<eng::ParticleSystem>();
+    ASSERT_NE(burst, nullptr);
+    Step(15);   // 0.3 s
+    ASSERT_TRUE(impact);
+    EXPECT_GT(burst->particleCount(), 0);
+    EXPECT_NE(world.Find("FX_Spark_01"), nullptr) << "the impact fired its spark";
+    StepUntil([&] { return !impact; }, 1.0f);
+    EXPECT_FALSE(impact);
+}
+
 TEST_F(ShotScriptsTest, ZeroLengthPathAndZeroFrameTimeGiveNoNaN) {
     BulletNode* same = Tracer({2, 1, 2}, {2, 1, 2});
     ASSERT_NE(same, nullptr);
