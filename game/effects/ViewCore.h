@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Types.h"
 
 namespace eng {
@@ -58,3 +59,21 @@ protected:
 private:
     const ViewPolicy& m_policy;
 };
+
+// The fields a scene may set on either twin (the curves and capRate are
+// rebuilt before the first frame).
+template <class T>
+void RegisterViewFields(eng::TypeRegistrar<T>& r) {
+    r.template Field<eng::Vec3>("center", &T::center);
+    r.template Field<eng::Ref<eng::Transform>>("centerTransform", &T::centerTransform);
+    r.template Field<float>("radius", &T::radius);
+    r.template Field<float>("angle", &T::angle);
+    r.template Field<float>("angleSpeed", &T::angleSpeed);
+    r.template Field<float>("targetAngle", &T::targetAngle);
+    r.template Field<bool>("m_bTargetCamera", &T::m_bTargetCamera);
+    r.template Field<float>("maxHeight", &T::maxHeight);
+    r.template Field<float>("minHeight", &T::minHeight);
+    r.template Field<float>("capRate", &T::capRate);
+    r.template Field<eng::Vec3>("moveVector", &T::moveVector);
+    r.template Field<bool>("disableOtherClicks", &T::disableOtherClicks);
+}

@@ -8,10 +8,7 @@
 #include "engine/input/Platform.h"
 
 ENG_COMPONENT(ViewLogic) {
-    r.Field<eng::Vec3>("center", &ViewLogic::center);
-    r.Field<eng::Ref<eng::Transform>>("centerTransform", &ViewLogic::centerTransform);
-    r.Field<float>("maxHeight", &ViewLogic::maxHeight);
-    r.Field<float>("minHeight", &ViewLogic::minHeight);
+    RegisterViewFields(r);
 }
 
 void ViewLogic::ProcessingMouse() {

@@ -8,10 +8,7 @@
 #include "engine/input/Platform.h"
 
 ENG_COMPONENT(ViewManager) {
-    r.Field<eng::Vec3>("center", &ViewManager::center);
-    r.Field<eng::Ref<eng::Transform>>("centerTransform", &ViewManager::centerTransform);
-    r.Field<float>("maxHeight", &ViewManager::maxHeight);
-    r.Field<float>("minHeight", &ViewManager::minHeight);
+    RegisterViewFields(r);
     r.Field("m_DioramaNode", &ViewManager::m_DioramaNode);
 }
 

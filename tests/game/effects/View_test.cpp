@@ -1,6 +1,8 @@
 #include "Fixture.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
 #include "game/effects/ViewLogic.h"
@@ -8,6 +10,8 @@
 #include "game/effects/ViewportNode.h"
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -47,6 +51,52 @@ TEST_F(ViewTest, CurvesAndOrbitAreSetBeforeTheFirstFrame) {
     EXPECT_NEAR(logic->heightCapCurve.Evaluate(2.125f), 0.5f, 1e-4);   // smoothstep midpoint
     auto* manager = View<ViewManager>();
     EXPECT_FLOAT_EQ(manager->radius, 3);
+}
+
+// A scene sets the orbit of either twin; ViewManager then orbits where the
+// scene put it (ViewLogic still takes its own radius and angle).
+TEST_F(ViewTest, SceneDataSetsEveryOrbitField) {
+    const std::string file = testing::TempDir() + "/views.json";
+    {
+        std::ofstream f(file);
+        f << R"({ "objects": [
+            { "name": "Pivot", "transform": { "position": [1, 0, 1] } },
+            { "name": "Manager", "transform": { "position": [0, 1, 0] },
+              "components": [ { "type": "ViewManager", "center": [1, 0, 1], "centerTransform": "Pivot", "radius": 8,
+                                "angle": 30, "angleSpeed": 0, "targetAngle": 45, "m_bTargetCamera": true, "maxHeight": 4,
+                                "minHeight": 0.25, "capRate": 2, "moveVector": [0, 0.5, 0], "disableOtherClicks": true } ] },
+            { "name": "Logic", "transform": { "position": [0, 1, 0] },
+              "components": [ { "type": "ViewLogic", "radius": 8, "angle": 70, "targetAngle": 80, "m_bTargetCamera": true } ] }
+        ] })";
+    }
+    ASSERT_TRUE(eng::SceneLoader(world).LoadSceneFile(file, world.scenes().CreateScene("Views")));
+    auto* manager = world.Find("Manager")->GetComponent<ViewManager>();
+    auto* logic = world.Find("Logic")->GetComponent<ViewLogic>();
+    ASSERT_TRUE(manager && logic);
+    EXPECT_FALSE(world.log().Contains("unknown field")) << "every field is registered";
+    EXPECT_EQ(manager->center, eng::Vec3(1, 0, 1));
+    EXPECT_EQ(manager->centerTransform.get(), &world.Find("Pivot")->transform());
+    EXPECT_FLOAT_EQ(manager->radius, 8);
+    EXPECT_FLOAT_EQ(manager->angle, 30);
+    EXPECT_FLOAT_EQ(manager->targetAngle, 45);
+    EXPECT_TRUE(manager->m_bTargetCamera);
+    EXPECT_FLOAT_EQ(manager->maxHeight, 4);
+    EXPECT_FLOAT_EQ(manager->minHeight, 0.25f);
+    EXPECT_FLOAT_EQ(manager->capRate, 2);
+    EXPECT_EQ(manager->moveVector, eng::Vec3(0, 0.5f, 0));
+    EXPECT_TRUE(manager->disableOtherClicks);
+
+    manager->moveVector = eng::Vec3(0);
+    Step();
+    const eng::Vec3 p = manager->transform().position();
+    EXPECT_NEAR(glm::length(eng::Vec2(p.x, p.z)), 8, 1e-3) << "its own radius, not 3";
+    EXPECT_NEAR(glm::degrees(std::atan2(p.z, p.x)), 30, 1e-3) << "its own angle, not 60";
+    EXPECT_FLOAT_EQ(manager->capRate, (4 + 0.25f) * 0.5f) << "rebuilt before the first frame";
+    manager->ProcessingCamera();
+    EXPECT_FLOAT_EQ(manager->angle, 31.5f) << "glides towards the scene's target";
+    EXPECT_FLOAT_EQ(logic->radius, 15);
+    EXPECT_FLOAT_EQ(logic->targetAngle, 80);
+    EXPECT_TRUE(logic->m_bTargetCamera);
 }
 
 TEST_F(ViewTest, DesktopMouseDragTurnsTheViewWithinTheArc) {
