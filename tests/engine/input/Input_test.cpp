@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -203,6 +206,47 @@ TEST(InputMap, DefinesEveryNameTheGameReads) {
                           "Down", "Left", "Right"})
         EXPECT_TRUE(in.HasButton(b)) << b;
     for (const char* a : {"Horizontal", "Vertical", "Horizontal2", "Vertical2", "Mouse X", "Mouse Y"}) EXPECT_TRUE(in.HasAxis(a)) << a;
+}
+
+// Every control of the shipped map, one at a time, holds at most one of the
+// HUD's buttons; the move stick's keys hold none, and the mouse's first button
+// stays "Fire1", which the desktop stick reads.
+TEST(InputMap, NoControlDrivesTwoHudButtons) {
+    eng::World w(On(""));
+    auto& in = w.Service<eng::Input>();
+    std::ifstream f(std::string(MURK_DATA_DIR) + "/input.json");
+    ASSERT_TRUE(f);
+    const nlohmann::json map = nlohmann::json::parse(f);
+    const std::vector<std::string> hud = {"Fire1", "Fire2",  "Fire3",  "Aim",    "Run", "RankInfo", "Reload", "Submit",
+                                          "Weapon", "Cancel", "Sprint", "Up", "Down", "Left",     "Right"};
+    struct Control {
+        std::string what;
+        std::function<void(bool)> press;
+    };
+    std::vector<Control> controls;
+    for (const auto& b : map["buttons"]) {
+        for (const auto& k : b.value("keys", std::vector<std::string>{}))
+            controls.push_back({"key " + k, [&in, k](bool d) { in.InjectKey(k, d); }});
+        for (int m : b.value("mouse", std::vector<int>{}))
+            controls.push_back({"mouse " + std::to_string(m), [&in, m](bool d) { in.InjectMouseButton(m, d); }});
+        for (const auto& g : b.value("gamepad", std::vector<std::string>{}))
+            controls.push_back({"pad " + g, [&in, g](bool d) { in.InjectGamepadButton(0, g, d); }});
+    }
+    for (const char* k : {"w", "a", "s", "d", "q"}) controls.push_back({std::string("stick key ") + k, [&in, k](bool d) { in.InjectKey(k, d); }});
+    in.InjectGamepad(0, "Pad", true);
+    for (const auto& c : controls) {
+        c.press(true);
+        w.Step(0.02f);
+        std::vector<std::string> held;
+        for (const auto& name : hud)
+            if (in.GetButton(name)) held.push_back(name);
+        EXPECT_LE(held.size(), c.what.rfind("stick", 0) == 0 ? 0u : 1u) << c.what << " holds " << testing::PrintToString(held);
+        c.press(false);
+        w.Step(0.02f);
+    }
+    in.InjectMouseButton(0, true);
+    w.Step(0.02f);
+    EXPECT_TRUE(in.GetButton("Fire1"));
 }
 
 TEST(InputMap, NamedButtonsFromKeysMouseAndGamepad) {

@@ -41,7 +41,7 @@ TEST_F(WindowEvents, MouseAndKeysArriveInInputCoordinates) {
     EXPECT_EQ(in.mousePosition(), eng::Vec2(30, H - 20));
     EXPECT_TRUE(in.GetMouseButtonDown(1));
     EXPECT_TRUE(in.GetKeyDown("left shift"));
-    EXPECT_TRUE(in.GetButton("Run")) << "the input map binds left shift";
+    EXPECT_TRUE(in.GetButton("Sprint")) << "the input map binds left shift";
 }
 
 TEST_F(WindowEvents, MinimiseRaisesAppPauseAndQuitEndsTheLoop) {
@@ -81,7 +81,7 @@ TEST_F(WindowEvents, VirtualGamepadDrivesNamedButtonsAndAxes) {
     SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     SDL_JoystickUpdate();
     world->Step(0.02f);
-    EXPECT_TRUE(in.GetButtonDown("Submit"));
+    EXPECT_TRUE(in.GetButtonDown("Run")) << "the input map binds the pad's a";
     EXPECT_NEAR(in.GetAxis("Horizontal"), 1.0f, 1e-3);
     SDL_JoystickClose(joy);
     SDL_JoystickDetachVirtual(device);
