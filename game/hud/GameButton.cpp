@@ -1,0 +1,5 @@
+#include "game/hud/GameButton.h"
+
+#include "engine/core/Registry.h"
+
+ENG_COMPONENT(GameButton) {}

@@ -1,0 +1,5 @@
+#include "game/hud/GameButtonS.h"
+
+#include "engine/core/Registry.h"
+
+ENG_COMPONENT(GameButtonS) {}
