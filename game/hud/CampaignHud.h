@@ -101,6 +101,7 @@ protected:
                 case MELEE: s->OnMelee(); break;
                 case SCOPE: s->OnAim(true, false); break;
                 case COVER: s->OnRoll(true); break;
+                case RELOAD: s->OnGearReload(); break;
                 case UP: case DOWN: case LEFT: case RIGHT: s->OnGearChage(0, false); break;
                 default: break;
             }
