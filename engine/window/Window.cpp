@@ -35,6 +35,19 @@ int MouseIndex(Uint8 sdlButton) {
     }
 }
 
+// Pads reach the game through SDL's game-controller database, which names
+// their buttons the way data/input.json does. Mappings for pads SDL does not
+// know are added from config/gamecontrollerdb.txt in the data folder (SDL's
+// own format; SDL_GAMECONTROLLERCONFIG works too).
+void LoadGamepadMappings(World& world) {
+    const std::string file = world.dataDir() + "/config/gamecontrollerdb.txt";
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        const int added = SDL_GameControllerAddMappingsFromRW(rw, 1);
+        if (added < 0) LogWarning("Gamepad mappings " + file + ": " + SDL_GetError());
+        else if (added > 0) Log("Gamepad mappings: " + std::to_string(added) + " from " + file);
+    }
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -108,6 +121,7 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& o, std::
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);   // optional: no pads without it
+    LoadGamepadMappings(world);
     // SDL and the GL driver stay loaded for the process: unloading the driver
     // between windows costs time and hides its allocations from leak reports.
     static const bool kDriverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -246,6 +260,16 @@ void Window::PumpEvents() {
                 }
                 break;
             }
+            case SDL_JOYDEVICEADDED:
+                // A joystick SDL cannot map sends no controller events: say why.
+                if (!SDL_IsGameController(e.jdevice.which)) {
+                    const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
+                    char guid[64] = {};
+                    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(e.jdevice.which), guid, sizeof guid);
+                    LogWarning(std::string("Gamepad '") + (name ? name : "?") + "' (" + guid +
+                               ") has no game-controller mapping; add one to config/gamecontrollerdb.txt");
+                }
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
