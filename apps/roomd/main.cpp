@@ -27,6 +27,15 @@ int main(int argc, char** argv) {
     app.add_option("--data", dataDir, "Data folder (config/network.json, build.json)")->capture_default_str();
     app.add_option("--peer-timeout-ms", timeoutMs, "Drop peers silent for this long")->capture_default_str();
     app.add_option("--max-peers", config.maxPeers, "Most connected players at once")->capture_default_str();
+    app.add_option("--threads", config.threads, "Shard threads (0: by the machine, at most 4)")->capture_default_str();
+    app.add_option("--peers-per-address", config.peersPerAddress, "Connections one address may hold (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--idle-timeout-ms", config.idleTimeoutMs, "Drop players in neither the lobby nor a room this long")
+        ->capture_default_str();
+    app.add_option("--lobby-interval-ms", config.lobbyIntervalMs, "At most one room list per player this often")
+        ->capture_default_str();
+    app.add_option("--max-queued-bytes", config.maxQueuedBytes, "Drop a player that leaves this much unacknowledged")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     config.peerTimeoutMs = timeoutMs;
 
@@ -42,7 +51,8 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("murkvale-roomd listening on %s:%u\n", config.bindAddress.c_str(), unsigned(server.port()));
+    std::printf("murkvale-roomd listening on %s:%u (%d threads)\n", config.bindAddress.c_str(), unsigned(server.port()),
+                server.threads());
     std::fflush(stdout);
 
     server.Run(g_stop, 5);
@@ -51,6 +61,7 @@ int main(int argc, char** argv) {
     std::printf("murkvale-roomd stopped: %llu messages, %llu malformed, %llu refused, %llu dropped peers\n",
                 static_cast<unsigned long long>(s.received.load()), static_cast<unsigned long long>(s.malformed.load()),
                 static_cast<unsigned long long>(s.refused.load()),
-                static_cast<unsigned long long>(s.kicked.load() + s.timedOut.load()));
+                static_cast<unsigned long long>(s.kicked.load() + s.timedOut.load() + s.idleDropped.load() +
+                                                s.overQueue.load()));
     return 0;
 }

@@ -4,6 +4,11 @@
 // only the master writes room properties and the open flag, players write
 // only their own properties, calls and state travel only through views the
 // sender controls, and every input is bounded. Needs no World.
+//
+// Work is spread over shard threads that share the port: the kernel hands
+// each peer to one shard for good, and each room lives on the shard of the
+// player who created it; a shard passes what a room needs to the room's
+// shard and back (docs/net.md).
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,16 +21,27 @@ namespace eng::net {
 struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 5055;          // 0: any free port (see RoomServer::port)
-    // ENet visits every peer slot on each pass: size this to the expected load.
+    // Players connected at once, over all shards. ENet visits every peer
+    // slot of a shard on each pass: size this to the expected load.
     std::size_t maxPeers = 1024;
+    // Shard threads (0: one per four hardware threads, at most 4).
+    int threads = 0;
     // Templates clients may instantiate over the network.
     std::vector<std::string> allowedTemplates{"PlayerSoldier", "PlayerSoldier02", "PlayerSoldier03"};
     // Scenes the synced-scene entry "curScn" may name (by name or build index).
     std::vector<std::string> buildList;
     std::uint32_t peerTimeoutMs = 10000;   // silent peers are dropped
     std::uint32_t helloTimeoutMs = 10000;  // connected but never introduced
+    std::uint32_t idleTimeoutMs = 10000;   // introduced, but in neither the lobby nor a room
     int maxBadMessages = 8;                // malformed packets before a peer is dropped
-    std::uint32_t lobbyIntervalMs = 200;   // at most this often a room-list update
+    // A peer gets at most one room list per interval, asked for or not.
+    std::uint32_t lobbyIntervalMs = 200;
+    std::size_t peersPerAddress = 16;             // connections from one address (0: no limit)
+    std::size_t maxQueuedBytes = 512 * 1024;      // unsent or unacknowledged data before a peer is dropped
+    std::uint32_t housekeepingMs = 50;            // time-outs, queued data, lobby updates
+    // A shard's rounds start at least this far apart, so that a busy shard
+    // reads many datagrams per round and sends each peer one per round.
+    std::uint32_t roundMicros = 500;
 };
 
 struct ServerStats {
@@ -34,8 +50,13 @@ struct ServerStats {
     std::atomic<std::uint64_t> refused{0};     // well-formed but not allowed
     std::atomic<std::uint64_t> kicked{0};      // peers dropped for bad messages
     std::atomic<std::uint64_t> timedOut{0};
+    std::atomic<std::uint64_t> idleDropped{0};     // in neither lobby nor room past the idle time-out
+    std::atomic<std::uint64_t> overQueue{0};       // dropped for data they would not take
+    std::atomic<std::uint64_t> addressRefused{0};  // connections over an address's limit
+    std::atomic<std::uint64_t> lobbyDeferred{0};   // room-list requests answered later
     std::atomic<std::uint64_t> relayedCalls{0};
     std::atomic<std::uint64_t> relayedSyncs{0};
+    std::atomic<std::uint64_t> queuedBytes{0};     // over all peers, at the last housekeeping
     std::atomic<int> peers{0};
     std::atomic<int> rooms{0};
 };
@@ -51,25 +72,29 @@ public:
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
+    // Binds every shard to the port; false (and why) when it cannot.
     bool Start(std::string* error = nullptr);
     std::uint16_t port() const;
+    int threads() const;
 
-    // One round: waits up to timeoutMs for traffic, handles it, flushes.
-    void Poll(std::uint32_t timeoutMs);
-    // Polls until stop becomes true.
+    // Serves until stop becomes true: shard 0 on the calling thread, the
+    // others on their own. pollMs bounds how long a shard sleeps without traffic.
     void Run(const std::atomic<bool>& stop, std::uint32_t pollMs = 5);
+    // CPU seconds each shard thread has used so far (0 for one not running).
+    std::vector<double> ThreadCpuSeconds() const;
 
     const ServerStats& stats() const { return m_stats; }
     const ServerConfig& config() const { return m_config; }
 
-private:
     struct Impl;
+
+private:
     ServerConfig m_config;
     ServerStats m_stats;
     std::unique_ptr<Impl> m_impl;
 };
 
-// A server polled on its own thread (tests, benchmarks, tools).
+// A server run on its own thread (tests, benchmarks, tools).
 class RoomServerThread {
 public:
     explicit RoomServerThread(ServerConfig config);
@@ -78,6 +103,7 @@ public:
     const std::string& error() const { return m_error; }
     std::uint16_t port() const { return m_server.port(); }
     const ServerStats& stats() const { return m_server.stats(); }
+    RoomServer& server() { return m_server; }
     void Stop();
 
 private:

@@ -16,8 +16,10 @@ using namespace std::chrono_literals;
 
 class RawClient {
 public:
-    explicit RawClient(std::uint16_t port) : m_t(eng::net::Transport::Client()) {
-        m_peer = m_t->Connect("127.0.0.1", port, 3000);
+    // from: the loopback address to speak from (tests of per-address limits).
+    explicit RawClient(std::uint16_t port, std::string_view from = {}, std::uint32_t timeoutMs = 3000)
+        : m_t(eng::net::Transport::Client(1, nullptr, from)) {
+        m_peer = m_t->Connect("127.0.0.1", port, timeoutMs);
         Until([&] { return m_connected || m_closed; });
     }
     bool connected() const { return m_connected && !m_closed; }
@@ -40,6 +42,7 @@ public:
         }
         return true;
     }
+    eng::net::Transport& transport() { return *m_t; }
     void Pump(std::uint32_t ms = 0) {
         m_t->Service(ms, [&](const eng::net::TransportEvent& ev) {
             using K = eng::net::TransportEvent::Kind;

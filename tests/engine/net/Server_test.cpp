@@ -24,9 +24,12 @@ ServerConfig TestConfig() {
     return c;
 }
 
-class NetServerTest : public ::testing::Test {
+// Every rule holds on one shard and across shards (peers and rooms then
+// live on different threads).
+class NetServerTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
+        config.threads = GetParam();
         server = std::make_unique<RoomServerThread>(config);
         ASSERT_TRUE(server->ok()) << server->error();
     }
@@ -49,7 +52,7 @@ protected:
     std::unique_ptr<RoomServerThread> server;
 };
 
-TEST_F(NetServerTest, RoomOperationsReportTheirFailureCauses) {
+TEST_P(NetServerTest, RoomOperationsReportTheirFailureCauses) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -83,7 +86,7 @@ TEST_F(NetServerTest, RoomOperationsReportTheirFailureCauses) {
     EXPECT_EQ(none->code, FailCode::NoMatch);
 }
 
-TEST_F(NetServerTest, ActorNumbersRiseInJoinOrderAndAreNeverReused) {
+TEST_P(NetServerTest, ActorNumbersRiseInJoinOrderAndAreNeverReused) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -95,7 +98,7 @@ TEST_F(NetServerTest, ActorNumbersRiseInJoinOrderAndAreNeverReused) {
     EXPECT_EQ(b->Join("r"), 4);
 }
 
-TEST_F(NetServerTest, MasterPassesToLowestRemainingActorOnLeaveAndOnDrop) {
+TEST_P(NetServerTest, MasterPassesToLowestRemainingActorOnLeaveAndOnDrop) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -125,7 +128,7 @@ msg::Instantiate Soldier(std::int32_t actor, int n = 1, std::string templ = "Pla
     return in;
 }
 
-TEST_F(NetServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner) {
+TEST_P(NetServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -152,7 +155,7 @@ TEST_F(NetServerTest, InstantiationsAreReplayedToLateJoinersAndGoWithTheirOwner)
 
 // Each row forges one message from a player who may not send it; the other
 // player must receive nothing and the server must count a refusal.
-TEST_F(NetServerTest, AuthorityRulesRefuseForgedMessages) {
+TEST_P(NetServerTest, AuthorityRulesRefuseForgedMessages) {
     auto master = Client("m");
     auto guest = Client("g");
     ASSERT_EQ(master->Create("r"), 1);
@@ -220,7 +223,7 @@ TEST_F(NetServerTest, AuthorityRulesRefuseForgedMessages) {
     EXPECT_EQ(call->sender, 1);
 }
 
-TEST_F(NetServerTest, CallTargetsReachTheRightPlayers) {
+TEST_P(NetServerTest, CallTargetsReachTheRightPlayers) {
     auto a = Client("a");
     auto b = Client("b");
     auto c = Client("c");
@@ -246,7 +249,7 @@ TEST_F(NetServerTest, CallTargetsReachTheRightPlayers) {
     EXPECT_EQ(c->Count<msg::Call>(), 1);
 }
 
-TEST_F(NetServerTest, VersionsNeverMeet) {
+TEST_P(NetServerTest, VersionsNeverMeet) {
     auto old = Client("old", "0.8");
     auto cur = Client("cur", "0.9");
     ASSERT_EQ(cur->Create("r"), 1);
@@ -264,7 +267,7 @@ TEST_F(NetServerTest, VersionsNeverMeet) {
     EXPECT_EQ(old->Create("r"), 1);  // its own "r"
 }
 
-TEST_F(NetServerTest, LobbyListsRoomsAndCounts) {
+TEST_P(NetServerTest, LobbyListsRoomsAndCounts) {
     auto watcher = Client("w");
     watcher->Send(msg::JoinLobby{});
     ASSERT_TRUE(watcher->Wait<msg::LobbyInfo>());
@@ -284,7 +287,7 @@ TEST_F(NetServerTest, LobbyListsRoomsAndCounts) {
     EXPECT_EQ(last->rooms[0], (RoomEntry{"alpha", 2, 10, true}));
 }
 
-TEST_F(NetServerTest, BadInputIsCountedAndPersistentSendersAreDropped) {
+TEST_P(NetServerTest, BadInputIsCountedAndPersistentSendersAreDropped) {
     auto bad = Client("bad");
     const std::uint64_t before = server->stats().malformed;
     std::mt19937 rng(7);
@@ -306,7 +309,7 @@ TEST_F(NetServerTest, BadInputIsCountedAndPersistentSendersAreDropped) {
     EXPECT_GT(server->stats().malformed - before, static_cast<std::uint64_t>(config.maxBadMessages));
 }
 
-TEST_F(NetServerTest, SurvivesAFloodOfMutatedMessagesFromManyPeers) {
+TEST_P(NetServerTest, SurvivesAFloodOfMutatedMessagesFromManyPeers) {
     std::vector<std::vector<std::uint8_t>> seeds = {
         Encode(msg::CreateRoom{"x", 4, true}), Encode(msg::Call{0, 1001, NetTarget::All, "A", {1.f, std::string("s")}}),
         Encode(Soldier(1)), Encode(msg::PlayerProps{1, {{"k", 1}}}), Encode(msg::RoomProps{{{"curScn", std::int32_t{1}}}})};
@@ -335,7 +338,7 @@ protected:
     }
 };
 
-TEST_F(NetServerTimeoutTest, SilentPeersAreDroppedAndTheirRoomMovesOn) {
+TEST_P(NetServerTimeoutTest, SilentPeersAreDroppedAndTheirRoomMovesOn) {
     auto a = Client("a");
     auto b = Client("b");
     ASSERT_EQ(a->Create("r"), 1);
@@ -352,5 +355,9 @@ TEST_F(NetServerTimeoutTest, SilentPeersAreDroppedAndTheirRoomMovesOn) {
     RawClient mute(server->port());  // connects but never introduces itself
     EXPECT_TRUE(mute.Until([&] { return mute.closed(); }, 3000ms));
 }
+
+std::string Shards(const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Shards"; }
+INSTANTIATE_TEST_SUITE_P(Shards, NetServerTest, ::testing::Values(1, 3), Shards);
+INSTANTIATE_TEST_SUITE_P(Shards, NetServerTimeoutTest, ::testing::Values(1, 3), Shards);
 
 }  // namespace
