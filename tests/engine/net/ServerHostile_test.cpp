@@ -220,7 +220,7 @@ private:
         RawClient& other = &c == &m_a ? m_b : m_a;
         const auto end = Clock::now() + 2s;
         while (Clock::now() < end) {
-            c.Pump(0);
+            c.Pump(1);  // sleeps on the socket rather than spinning
             other.Pump(0);
             while (!c.inbox().empty()) {
                 auto m = std::move(c.inbox().front());
@@ -257,10 +257,12 @@ TEST_F(NetHostileTest, ALobbyFloodAMuteFlooderAndAnIdleCrowdLeaveAProbeItsRoundT
         answers = flooder->Count<msg::LobbyInfo>();
     });
     std::thread muteFlood([&] {
-        // Asks and never reads: nothing it is sent is acknowledged.
-        for (int i = 0; i < 20000 && Clock::now() < until; ++i) {
+        // Asks and never reads: nothing it is sent is acknowledged. (Asking
+        // faster would only stall it: its own unacknowledged requests fill
+        // its send window.)
+        for (int i = 0; i < 1000 && Clock::now() < until; ++i) {
             mute->Send(msg::JoinLobby{});
-            std::this_thread::sleep_for(100us);
+            std::this_thread::sleep_for(5ms);
         }
     });
     std::thread crowd([&] {
@@ -303,7 +305,8 @@ TEST_F(NetHostileTest, ALobbyFloodAMuteFlooderAndAnIdleCrowdLeaveAProbeItsRoundT
     // dropped at its cap, and the crowd never held more than the address's share.
     EXPECT_LE(answers.load(), 2500 / static_cast<int>(config.lobbyIntervalMs) + 3);
     EXPECT_GE(stats().lobbyDeferred, 1000u);
-    EXPECT_EQ(stats().overQueue, 1u);
+    EXPECT_EQ(stats().overQueue, 1u) << "peak queued " << peakQueued << ", deferred " << stats().lobbyDeferred
+                                     << ", kicked " << stats().kicked << ", timed out " << stats().timedOut;
     // Hosts, probes and the late player come from other addresses.
     EXPECT_LE(peakPeers, static_cast<int>(hosts.size()) + 3 + static_cast<int>(config.peersPerAddress));
     EXPECT_GE(stats().idleDropped, 1u);
