@@ -102,6 +102,16 @@ struct Transport::Impl {
         }
         return true;
     }
+    // What a handler sent a peer before disconnecting it goes first (or,
+    // when its queue is discarded, goes with it).
+    void SettleDeferred(std::uint32_t id, bool submit) {
+        std::erase_if(deferred, [&](const Deferred& d) {
+            if (d.peer != id) return false;
+            if (submit) Submit(d.peer, d.channel, d.packet);
+            else enet_packet_destroy(d.packet);
+            return true;
+        });
+    }
     void SubmitDeferred() {
         auto list = std::move(deferred);
         deferred.clear();
@@ -265,6 +275,7 @@ void Transport::Flush() {
 void Transport::Disconnect(std::uint32_t peer, bool now) {
     Impl::PeerEntry* e = m_impl->Find(peer);
     if (!e) return;
+    m_impl->SettleDeferred(peer, !now);
     if (now) {
         enet_peer_disconnect_now(e->peer, kGoodbye);  // resets the peer: its packets are freed
         e->peer->data = nullptr;
@@ -276,7 +287,10 @@ void Transport::Disconnect(std::uint32_t peer, bool now) {
 }
 
 void Transport::Drop(std::uint32_t peer) {
-    if (Impl::PeerEntry* e = m_impl->Find(peer)) enet_peer_disconnect(e->peer, kGoodbye);
+    if (Impl::PeerEntry* e = m_impl->Find(peer)) {
+        m_impl->SettleDeferred(peer, false);
+        enet_peer_disconnect(e->peer, kGoodbye);
+    }
 }
 
 void Transport::SetTimeout(std::uint32_t peer, std::uint32_t ms) {
