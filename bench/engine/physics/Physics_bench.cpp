@@ -1,5 +1,6 @@
 // Ray casts against a field of static colliders, and one crowd update of
-// 50 agents. Run with --benchmark_repetitions for medians.
+// 50 agents; nine repetitions each, goals on their median.
+#include "bench/Goals.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -11,12 +12,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace eng;
 
 namespace {
+
+// A frame of a busy stage casts about a hundred rays (aim, cover, sight
+// lines) and updates every agent: together well under a tenth of a 60 fps frame.
+constexpr double kCastGoalUs = 5;
+constexpr double kCrowdGoalUs = 1000;
+
+using BenchClock = std::chrono::steady_clock;
 
 struct Ray3 {
     Vec3 origin, dir;
@@ -44,11 +54,15 @@ void BM_Raycast500Static(benchmark::State& state) {
     std::size_t i = 0;
     int hits = 0;
     RaycastHit hit;
+    const auto t0 = BenchClock::now();
     for (auto _ : state) {
         const Ray3& r = rays[i++ % rays.size()];
         hits += physics.Raycast(r.origin, r.dir, &hit, 100.0f) ? 1 : 0;
         benchmark::DoNotOptimize(hit);
     }
+    const double us = std::chrono::duration<double, std::micro>(BenchClock::now() - t0).count();
+    murkbench::Measure(state, "Raycast500Static/" + std::to_string(colliders), "mean cast", us / static_cast<double>(state.iterations()),
+                       murkbench::Aim::AtMost, kCastGoalUs, "us");
     state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Raycast500Static)->Arg(500)->Iterations(10000)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -85,8 +99,11 @@ void BM_CrowdUpdate50(benchmark::State& state) {
     }
     for (int i = 0; i < 30; ++i) nav.Update(1.0f / 30);  // paths found, crowd moving
     long frame = 0;
+    double us = 0;
     for (auto _ : state) {
+        const auto t0 = BenchClock::now();
         nav.Update(1.0f / 30);
+        us += std::chrono::duration<double, std::micro>(BenchClock::now() - t0).count();
         if (++frame % 60 == 0) {
             state.PauseTiming();
             for (NavMeshAgent* a : agents)
@@ -94,9 +111,11 @@ void BM_CrowdUpdate50(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    murkbench::Measure(state, "CrowdUpdate50", "mean update", us / static_cast<double>(state.iterations()), murkbench::Aim::AtMost,
+                       kCrowdGoalUs, "us");
 }
 BENCHMARK(BM_CrowdUpdate50)->Iterations(600)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MURK_BENCH_MAIN();

@@ -1,12 +1,16 @@
 // Cost of the encrypted store against the plain one on the same SQLite file
 // (WAL, synchronous=NORMAL), and the one-time key derivation at the limits of
-// data/config/prefs.json.
+// data/config/prefs.json. The write ratio is measured in one benchmark, the
+// two kinds of write taking turns, so machine load falls on both alike.
+#include "bench/Goals.h"
 #include "engine/prefs/Prefs.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,23 @@ eng::PrefsSettings FastSettings() {
 }
 
 constexpr int kKeys = 64;
+// A save writes a handful of keys in a frame: each write well inside 1 % of a
+// 60 fps frame, reads ten times cheaper, sealing at most doubling a write.
+constexpr double kWriteGoalUs = 100;
+constexpr double kReadGoalUs = 10;
+constexpr double kSealedWriteRatioGoal = 2.0;
+// Derived once at start-up, before the first screen.
+constexpr double kDerivationGoalMs = 250;
+
+std::string Label(const char* name, const benchmark::State& state) { return std::string(name) + "/" + std::to_string(state.range(0)); }
+
+// Mean time per iteration of the loop just run, in microseconds.
+void MeasurePerOp(const benchmark::State& state, const std::string& name, double seconds, double goalUs) {
+    if (state.iterations() == 0) return;
+    murkbench::Measure(state, name, "mean per call", seconds * 1e6 / static_cast<double>(state.iterations()), murkbench::Aim::AtMost, goalUs, "us");
+}
+
+using BenchClock = std::chrono::steady_clock;
 
 std::string Key(int i) { return "USER0ITEM" + std::to_string(i); }
 
@@ -52,10 +73,12 @@ void BM_PlainSet(benchmark::State& state) {
     eng::PlayerPrefs prefs(*store);
     std::string value(static_cast<std::size_t>(state.range(0)), '7');
     int i = 0;
+    const auto t0 = BenchClock::now();
     for (auto _ : state) {
         Stamp(value, i);
         benchmark::DoNotOptimize(prefs.SetString(Key(i++ % kKeys), value));
     }
+    MeasurePerOp(state, Label("PlainSet", state), std::chrono::duration<double>(BenchClock::now() - t0).count(), kWriteGoalUs);
 }
 
 void BM_SecureSet(benchmark::State& state) {
@@ -64,10 +87,12 @@ void BM_SecureSet(benchmark::State& state) {
     eng::SecurePrefs prefs(*store, FastSettings());
     std::string value(static_cast<std::size_t>(state.range(0)), '7');
     int i = 0;
+    const auto t0 = BenchClock::now();
     for (auto _ : state) {
         Stamp(value, i);
         benchmark::DoNotOptimize(prefs.SetString(Key(i++ % kKeys), value));
     }
+    MeasurePerOp(state, Label("SecureSet", state), std::chrono::duration<double>(BenchClock::now() - t0).count(), kWriteGoalUs);
 }
 
 void BM_PlainGet(benchmark::State& state) {
@@ -77,7 +102,9 @@ void BM_PlainGet(benchmark::State& state) {
     const std::string value(static_cast<std::size_t>(state.range(0)), '7');
     for (int k = 0; k < kKeys; ++k) prefs.SetString(Key(k), value);
     int i = 0;
+    const auto t0 = BenchClock::now();
     for (auto _ : state) benchmark::DoNotOptimize(prefs.GetString(Key(i++ % kKeys)));
+    MeasurePerOp(state, Label("PlainGet", state), std::chrono::duration<double>(BenchClock::now() - t0).count(), kReadGoalUs);
 }
 
 void BM_SecureGet(benchmark::State& state) {
@@ -87,27 +114,72 @@ void BM_SecureGet(benchmark::State& state) {
     const std::string value(static_cast<std::size_t>(state.range(0)), '7');
     for (int k = 0; k < kKeys; ++k) prefs.SetString(Key(k), value);
     int i = 0;
+    const auto t0 = BenchClock::now();
     for (auto _ : state) benchmark::DoNotOptimize(prefs.GetString(Key(i++ % kKeys)));
+    MeasurePerOp(state, Label("SecureGet", state), std::chrono::duration<double>(BenchClock::now() - t0).count(), kReadGoalUs);
 }
 
 void BM_SecureBatchOfThree(benchmark::State& state) {
     BenchDir dir;
     auto store = eng::PrefsStore::OpenFile(dir.path + "/prefs.db");
     eng::SecurePrefs prefs(*store, FastSettings());
+    const auto t0 = BenchClock::now();
     for (auto _ : state) {
         auto b = prefs.Batch();
         b.SetString("USERGOODS", "1000/20/0").SetString("USER0ITEM5", "0/5/1/1/0/0/0").SetString("USER0SLOT", "5/1");
         benchmark::DoNotOptimize(b.Commit());
     }
+    MeasurePerOp(state, "SecureBatchOfThree", std::chrono::duration<double>(BenchClock::now() - t0).count(), kWriteGoalUs);
 }
 
 void BM_KeyDerivation(benchmark::State& state) {
     const auto settings = ShippedSettings();
-    for (auto _ : state) benchmark::DoNotOptimize(eng::PrefsCipher::Derive(settings));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = BenchClock::now();
+        benchmark::DoNotOptimize(eng::PrefsCipher::Derive(settings));
+        ms.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - t0).count());
+    }
+    murkbench::Measure(state, "KeyDerivation", "median derivation", murkbench::Median(ms), murkbench::Aim::AtMost, kDerivationGoalMs, "ms");
     state.counters["opsLimit"] = static_cast<double>(settings.opsLimit);
     state.counters["memMiB"] = static_cast<double>(settings.memLimit >> 20);
 }
 
+// Plain and sealed writes of the same values to one file, taking turns (the
+// first of each pair alternates); the ratio is of the two medians.
+void BM_SealedVsPlainSet(benchmark::State& state) {
+    BenchDir dir;
+    auto store = eng::PrefsStore::OpenFile(dir.path + "/prefs.db");
+    eng::PlayerPrefs plain(*store);
+    eng::SecurePrefs secure(*store, FastSettings());
+    std::string value(static_cast<std::size_t>(state.range(0)), '7');
+    std::vector<double> plainUs, secureUs;
+    int i = 0;
+    auto timedSet = [&](auto& prefs, std::vector<double>& out, const std::string& key) {
+        const auto t0 = BenchClock::now();
+        benchmark::DoNotOptimize(prefs.SetString(key, value));
+        out.push_back(std::chrono::duration<double, std::micro>(BenchClock::now() - t0).count());
+    };
+    for (auto _ : state) {
+        Stamp(value, i);
+        const std::string key = Key(i % kKeys);
+        if (i % 2) {
+            timedSet(plain, plainUs, key);
+            timedSet(secure, secureUs, key);
+        } else {
+            timedSet(secure, secureUs, key);
+            timedSet(plain, plainUs, key);
+        }
+        ++i;
+    }
+    const double p = murkbench::Median(plainUs), e = murkbench::Median(secureUs);
+    state.counters["plain_us"] = p;
+    state.counters["sealed_us"] = e;
+    state.counters["ratio"] = p > 0 ? e / p : 0;
+    if (p > 0) murkbench::Measure(state, Label("SealedVsPlainSet", state), "sealed/plain median write", e / p, murkbench::Aim::AtMost, kSealedWriteRatioGoal, "x");
+}
+
+BENCHMARK(BM_SealedVsPlainSet)->Arg(32)->Arg(512)->MinTime(2.0);
 BENCHMARK(BM_PlainSet)->Arg(32)->Arg(512)->MinTime(1.0);
 BENCHMARK(BM_SecureSet)->Arg(32)->Arg(512)->MinTime(1.0);
 BENCHMARK(BM_PlainGet)->Arg(32)->Arg(512);
@@ -117,4 +189,4 @@ BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MURK_BENCH_MAIN();
