@@ -1,15 +1,20 @@
 // Procedural sky behind everything: ground, horizon and sky colours with a sun disk.
+// The view ray runs from the near to the far plane. Both points are linear in
+// the screen position (the inverse projection's w does not depend on it), so
+// the ray is worked out at the three corners and interpolated.
 #ifdef VERTEX
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 #else
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec4 _SkyTint;
 uniform vec4 _HorizonColor;
 uniform vec4 _GroundColor;
@@ -17,9 +22,7 @@ uniform float _Exposure;
 uniform vec3 uSunDir;      // towards the sun
 uniform vec4 uSunColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     float y = dir.y;
     vec3 c = y > 0.0 ? mix(_HorizonColor.rgb, _SkyTint.rgb, pow(clamp(y, 0.0, 1.0), 0.5))
                      : mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(-y * 4.0, 0.0, 1.0));

@@ -21,6 +21,15 @@ struct Bounds3 {
     Vec3 size() const { return max - min; }
 };
 
+class Mesh;
+
+// A coarser stand-in for a mesh, drawn while the mesh's bounding sphere
+// covers at most `maxScreenRadius` pixels of radius on screen.
+struct MeshLod {
+    std::shared_ptr<Mesh> mesh;
+    float maxScreenRadius = 0;
+};
+
 // Winding: a triangle (a, b, c) is front-facing when it runs clockwise seen
 // from outside (left-handed convention); its outward normal is
 // normalize(glm::cross(b - a, c - a)). Every primitive follows this rule and
@@ -34,10 +43,20 @@ public:
     std::vector<std::uint32_t> indices; // triangles
     std::uint64_t version = 1;          // bump after edits so the renderer re-uploads
     std::shared_ptr<void> gpu;          // owned by the render backend
+    std::vector<MeshLod> lods;          // coarsest last; the renderer's choice, physics uses this mesh
 
     Bounds3 bounds() const;
+    // bounds() as of the current version, worked out again after a bump
+    // (per-frame users: culling).
+    const Bounds3& CachedBounds() const;
+    // This mesh or the coarsest of its stand-ins allowed at that on-screen radius.
+    const Mesh& ForScreenRadius(float pixels) const;
     void RecalculateNormals();
     void Clear();
+
+private:
+    mutable Bounds3 m_bounds;
+    mutable std::uint64_t m_boundsVersion = 0;
 };
 
 // Primitive kinds by name: "Cube" (1 m box), "Sphere" (radius 0.5), "Capsule"

@@ -16,12 +16,65 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
 namespace detail {
 void AddShaderResources(World& world);
 }
+
+namespace {
+
+// The six planes of a view-projection's clip volume, inward normals (xyz)
+// and offsets (w).
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& viewProj) {
+        auto row = [&](int i) { return Vec4(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]); };
+        const Vec4 x = row(0), y = row(1), z = row(2), w = row(3);
+        planes[0] = w + x;
+        planes[1] = w - x;
+        planes[2] = w + y;
+        planes[3] = w - y;
+        planes[4] = w + z;
+        planes[5] = w - z;
+    }
+
+    // False only when the mesh's box, placed by `model`, lies wholly outside one plane.
+    bool MayShow(const Mesh& mesh, const Mat4& model) const {
+        if (mesh.vertices.empty()) return true;
+        const Bounds3& b = mesh.CachedBounds();
+        const Vec3 centre = Vec3(model * Vec4(b.center(), 1.0f));
+        const Vec3 half = b.size() * 0.5f;
+        const glm::mat3 m(model);
+        // Half-size of the world box around the placed local box.
+        const Vec3 extent = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+        for (const Vec4& p : planes) {
+            const Vec3 n(p);
+            if (glm::dot(n, centre) + p.w + glm::dot(glm::abs(n), extent) < 0.0f) return false;
+        }
+        return true;
+    }
+};
+
+// Radius in pixels of the mesh's bounding sphere as the camera shows it
+// (a very large number when the camera is inside it).
+float ScreenRadius(const Mesh& mesh, const Mat4& model, const CameraPass& pass) {
+    const Bounds3& b = mesh.CachedBounds();
+    const glm::mat3 m(model);
+    const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+    const float radius = glm::length(b.size() * 0.5f) * scale;
+    const float pixelsPerUnit = pass.projection[1][1] * pass.pixelRect.height * 0.5f;
+    const bool perspective = pass.projection[3][3] == 0.0f;
+    if (!perspective) return radius * pixelsPerUnit;
+    const float depth = (pass.view * (model * Vec4(b.center(), 1.0f))).z;
+    if (depth <= radius) return std::numeric_limits<float>::max();
+    return radius * pixelsPerUnit / depth;
+}
+
+}  // namespace
 
 RenderService::RenderService(World& world) : m_world(world), m_backend(std::make_unique<RecordingBackend>()) {
     detail::AddShaderResources(world);
@@ -112,6 +165,7 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
 
     const Vec3 eye = pass.eye;
     const Vec3 up = cam.transform().up();
+    const Frustum frustum(pass.projection * pass.view);
     std::vector<DrawItem> opaque, transparent;
     auto add = [&](const Mesh* mesh, const Mat4& model, const Material* mat, const GameObject* go) {
         DrawItem it{mesh, model, mat, go, 0};
@@ -130,7 +184,7 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
                 if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
                 Mesh& m = *m_scratch[m_scratchUsed++];
                 line->BuildMesh(eye, m);
-                if (auto mat = line->sharedMaterial()) add(&m, Mat4(1.0f), mat.get(), &go);
+                if (auto mat = line->sharedMaterial(); mat && frustum.MayShow(m, Mat4(1.0f))) add(&m, Mat4(1.0f), mat.get(), &go);
                 continue;
             }
             if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
@@ -138,19 +192,23 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
                 if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
                 Mesh& m = *m_scratch[m_scratchUsed++];
                 ps->BuildMesh(eye, up, m);
-                if (auto mat = ps->sharedMaterial()) add(&m, Mat4(1.0f), mat.get(), &go);
+                if (auto mat = ps->sharedMaterial(); mat && frustum.MayShow(m, Mat4(1.0f))) add(&m, Mat4(1.0f), mat.get(), &go);
                 continue;
             }
             auto* filter = go.GetComponent<MeshFilter>();
             if (!filter || !filter->mesh) continue;
             const Mat4 model = go.transform().localToWorldMatrix();
+            const Mesh& mesh = *filter->mesh;
+            if (!frustum.MayShow(mesh, model)) continue;
+            const Mesh* shown = mesh.lods.empty() ? &mesh : &mesh.ForScreenRadius(ScreenRadius(mesh, model, pass));
             for (auto& mat : r->sharedMaterials)
-                if (mat) add(filter->mesh.get(), model, mat.get(), &go);
+                if (mat) add(shown, model, mat.get(), &go);
         }
         return true;
     });
     for (auto& f : m_oneFrame)
-        if ((!f.camera || f.camera == &cam) && cam.renders(f.layer)) add(f.mesh.get(), f.matrix, f.material.get(), nullptr);
+        if ((!f.camera || f.camera == &cam) && cam.renders(f.layer) && frustum.MayShow(*f.mesh, f.matrix))
+            add(f.mesh.get(), f.matrix, f.material.get(), nullptr);
 
     // Opaque near to far: the depth test then rejects hidden fragments early.
     std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {

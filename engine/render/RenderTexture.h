@@ -18,6 +18,7 @@ public:
     int depth = 24;              // 0: no depth buffer
     std::string name;
     bool linearFilter = true;
+    bool floatColor = false;     // 16-bit float channels: values, not colours
     std::uint64_t version = 1;   // bump after a size change so the backend re-creates it
     std::shared_ptr<void> gpu;   // owned by the render backend
 

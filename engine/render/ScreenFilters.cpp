@@ -57,33 +57,68 @@ bool BlueprintFilter::Prepare(Material& m, RenderTexture*) {
     return true;
 }
 
-// Crack sets: impact centre (uv), radius and the strength slot. The glass
-// shader draws up to 16 impacts.
+bool BrokenGlassFilter::PackImpacts(Material& m, const Vec4* table, int count) {
+    m_active.clear();
+    for (int i = 0; i < count; ++i)
+        if (table[i].w > 0) m_active.push_back({table[i], i});
+    if (m_active.empty()) {
+        m_cracks.reset();   // nothing to draw: give the image back
+        m_baked.clear();
+        return false;
+    }
+    Vec4 slots[3] = {Vec4(0), Vec4(0), Vec4(0)};
+    for (std::size_t k = 0; k < m_active.size(); ++k) {
+        m.SetVector("_Impact" + std::to_string(k), m_active[k].impact);
+        slots[k / 4][static_cast<int>(k % 4)] = static_cast<float>(m_active[k].slot);
+    }
+    m.SetVector("_ImpactSlots0", slots[0]);
+    m.SetVector("_ImpactSlots1", slots[1]);
+    m.SetVector("_ImpactSlots2", slots[2]);
+    m.SetFloat("_ImpactCount", static_cast<float>(m_active.size()));
+    return true;
+}
+
+void BrokenGlassFilter::Apply(Material& m, RenderTexture* source, RenderTexture* destination) {
+    constexpr int kBakePass = 1, kDrawPass = 2;
+    auto& rs = world().Service<RenderService>();
+    const Vec2 size = SizeOf(world(), source);
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (!m_cracks || m_cracks->width != w || m_cracks->height != h) {
+        m_cracks = std::make_shared<RenderTexture>(w, h, 0);
+        m_cracks->name = "Glass cracks";
+        m_cracks->linearFilter = false;
+        m_cracks->floatColor = true;
+        m_baked.clear();
+    }
+    // A new backend starts with an empty image: bake again.
+    if (m_baked != m_active || m_cracks->gpu.get() != m_bakedGpu) {
+        rs.Blit(source, m_cracks.get(), &m, kBakePass);
+        m_baked = m_active;
+        m_bakedGpu = m_cracks->gpu.get();
+        ++m_bakes;
+    }
+    m.SetTexture("_Cracks", m_cracks);
+    rs.Blit(source, destination, &m, kDrawPass);
+}
+
+// Crack sets: impact centre (uv), radius and the strength slot.
 bool BrokenGlassFilterA::Prepare(Material& m, RenderTexture*) {
     const float s[4] = {small, medium, high, big};
     static const Vec4 kImpacts[4] = {{0.70f, 0.62f, 0.22f, 0}, {0.30f, 0.40f, 0.35f, 0}, {0.55f, 0.35f, 0.55f, 0}, {0.5f, 0.5f, 0.95f, 0}};
-    bool any = false;
+    Vec4 table[4];
     for (int i = 0; i < 4; ++i) {
-        Vec4 v = kImpacts[i];
-        v.w = Clamp01(s[i] / 128.0f);
-        any = any || v.w > 0;
-        m.SetVector("_Impact" + std::to_string(i), v);
+        table[i] = kImpacts[i];
+        table[i].w = Clamp01(s[i] / 128.0f);
     }
-    m.SetFloat("_ImpactCount", 4);
-    return any;
+    return PackImpacts(m, table, 4);
 }
 
 bool BrokenGlassFilterB::Prepare(Material& m, RenderTexture*) {
     static const Vec2 kHolesAt[kHoles] = {{0.18f, 0.75f}, {0.82f, 0.70f}, {0.35f, 0.22f}, {0.66f, 0.30f}, {0.50f, 0.82f}, {0.12f, 0.35f},
                                           {0.88f, 0.25f}, {0.42f, 0.58f}, {0.74f, 0.88f}, {0.25f, 0.90f}, {0.60f, 0.12f}, {0.92f, 0.52f}};
-    bool any = false;
-    for (int i = 0; i < kHoles; ++i) {
-        const float st = Clamp01(strength(i));
-        any = any || st > 0;
-        m.SetVector("_Impact" + std::to_string(i), {kHolesAt[i].x, kHolesAt[i].y, 0.12f, st});
-    }
-    m.SetFloat("_ImpactCount", kHoles);
-    return any;
+    Vec4 table[kHoles];
+    for (int i = 0; i < kHoles; ++i) table[i] = {kHolesAt[i].x, kHolesAt[i].y, 0.12f, Clamp01(strength(i))};
+    return PackImpacts(m, table, kHoles);
 }
 
 bool LensFilter::Prepare(Material& m, RenderTexture*) {

@@ -52,25 +52,48 @@ protected:
     bool Prepare(Material& m, RenderTexture* source) override;
 };
 
+// Glass cracks around impacts. Only the impacts with a strength are sent to
+// the shader; their pattern is baked into an image of the source's size when
+// they or that size change, and each frame draws from it.
+class BrokenGlassFilter : public ScreenFilter {
+public:
+    // Impact: centre (uv), radius, strength 0..1.
+    struct Impact {
+        Vec4 impact;
+        int slot;   // place in the filter's table: seeds the pattern
+        bool operator==(const Impact&) const = default;
+    };
+    const RenderTexture* bakedCracks() const { return m_cracks.get(); }
+    int bakes() const { return m_bakes; }
+protected:
+    const char* shaderName() const override { return "Hidden/Filter/BrokenGlass"; }
+    // Sets the active impacts of `table` (strength > 0); false when none.
+    bool PackImpacts(Material& m, const Vec4* table, int count);
+    void Apply(Material& m, RenderTexture* source, RenderTexture* destination) override;
+private:
+    std::vector<Impact> m_active, m_baked;
+    std::shared_ptr<RenderTexture> m_cracks;
+    const void* m_bakedGpu = nullptr;   // the backend image the bake went into
+    int m_bakes = 0;
+};
+
 // Glass cracks from four impact sizes; strengths 0..128 (128 = fully shown).
-class BrokenGlassFilterA : public ScreenFilter {
+class BrokenGlassFilterA : public BrokenGlassFilter {
 public:
     float small = 0, medium = 0, high = 0, big = 0;
     void SetAll(float v) { small = medium = high = big = v; }
 protected:
-    const char* shaderName() const override { return "Hidden/Filter/BrokenGlass"; }
     bool Prepare(Material& m, RenderTexture* source) override;
 };
 
 // Twelve bullet holes at fixed places; strengths 0..1.
-class BrokenGlassFilterB : public ScreenFilter {
+class BrokenGlassFilterB : public BrokenGlassFilter {
 public:
     static constexpr int kHoles = 12;
     std::vector<float> strengths = std::vector<float>(kHoles, 0.0f);
     void SetStrength(int index, float v) { if (index >= 0 && index < kHoles) { strengths.resize(kHoles); strengths[index] = v; } }
     float strength(int index) const { return index >= 0 && index < static_cast<int>(strengths.size()) ? strengths[index] : 0.0f; }
 protected:
-    const char* shaderName() const override { return "Hidden/Filter/BrokenGlass"; }
     bool Prepare(Material& m, RenderTexture* source) override;
 };
 

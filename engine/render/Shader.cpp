@@ -40,7 +40,7 @@ const Entry kEngine[] = {
     {"Hidden/MobileBloom", ShaderProgram::Bloom, BlendMode::Opaque, 3},
     {"Hidden/Filter/Greyscale", ShaderProgram::Greyscale},
     {"Hidden/Filter/Blueprint", ShaderProgram::Blueprint},
-    {"Hidden/Filter/BrokenGlass", ShaderProgram::BrokenGlass},
+    {"Hidden/Filter/BrokenGlass", ShaderProgram::BrokenGlass, BlendMode::Opaque, 3},
     {"Hidden/Filter/Lens", ShaderProgram::Lens},
     {"Hidden/Filter/Underwater", ShaderProgram::Underwater},
     {"Hidden/Filter/Blur", ShaderProgram::Blur},

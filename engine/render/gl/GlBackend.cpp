@@ -55,6 +55,7 @@ struct GlTex : GlObject {
 struct GlTarget : GlObject {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0, depthBits = 0;
+    bool floatColor = false;
     std::uint64_t version = 0;
     ~GlTarget() override { Free(); }
     void Free() {
@@ -113,21 +114,33 @@ struct GlBackend::Impl {
     GlTex white;
     GLuint lastDepth = 0;
     float lastNear = 0.3f, lastFar = 1000.0f;
+    // Clears of the screen image owed since BeginFrame. They are done only
+    // when something reads or draws over what is there: a camera's own clear
+    // or a filter's full-screen write usually makes them unnecessary.
+    GLbitfield screenOwed = 0;
+    int clears = 0;
+
+    void Clear(GLbitfield bits) {
+        glClear(bits);
+        ++clears;
+    }
     int width = 1, height = 1;
     GlBackend* self = nullptr;
 
-    void InitTarget(GlTarget& t, int w, int h, int depthBits, bool linear) {
+    void InitTarget(GlTarget& t, int w, int h, int depthBits, bool linear, bool floatColor = false) {
         t.Free();
         t.owner = this;
         t.alive = token;
         t.w = w;
         t.h = h;
         t.depthBits = depthBits;
+        t.floatColor = floatColor;
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glGenTextures(1, &t.color);
         glBindTexture(GL_TEXTURE_2D, t.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (floatColor) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -150,9 +163,9 @@ struct GlBackend::Impl {
         if (!rt) return screen;
         GlTarget* t = rt->gpu ? static_cast<GlTarget*>(static_cast<GlObject*>(rt->gpu.get())) : nullptr;
         if (!t || t->owner != this || t->w != rt->width || t->h != rt->height || t->version != rt->version ||
-            t->depthBits != rt->depth) {
+            t->depthBits != rt->depth || t->floatColor != rt->floatColor) {
             auto fresh = std::make_shared<GlTarget>();
-            InitTarget(*fresh, std::max(1, rt->width), std::max(1, rt->height), rt->depth, rt->linearFilter);
+            InitTarget(*fresh, std::max(1, rt->width), std::max(1, rt->height), rt->depth, rt->linearFilter, rt->floatColor);
             fresh->version = rt->version;
             rt->gpu = std::static_pointer_cast<GlObject>(fresh);
             t = fresh.get();
@@ -163,6 +176,24 @@ struct GlBackend::Impl {
     void Bind(GlTarget& t) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glViewport(0, 0, t.w, t.h);
+    }
+
+    // Makes the owed clears of `bits` happen if `t` is the screen.
+    void Settle(GlTarget& t, GLbitfield bits) {
+        if (&t != &screen || !(screenOwed & bits)) return;
+        const GLbitfield now = screenOwed & bits;
+        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        Clear(now);
+        screenOwed &= ~now;
+    }
+
+    // Drops owed clears that a write about to cover the whole screen makes moot.
+    void Covered(GlTarget& t, GLbitfield bits) {
+        if (&t == &screen) screenOwed &= ~bits;
     }
 
     GLuint TextureOf(const Texture2D* tex) {
@@ -515,17 +546,24 @@ void GlBackend::BeginFrame(int width, int height) {
     d.height = std::max(1, height);
     if (d.screen.w != d.width || d.screen.h != d.height || !d.screen.fbo) d.InitTarget(d.screen, d.width, d.height, 24, true);
     d.Bind(d.screen);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.screenOwed = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    d.clears = 0;
 }
+
+int GlBackend::clearsThisFrame() const { return m_impl->clears; }
 
 void GlBackend::DrawCamera(const CameraPass& pass, RenderTexture* target) {
     Impl& d = *m_impl;
     GlTarget& t = d.TargetOf(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     const GLint x = static_cast<GLint>(pass.pixelRect.x), y = static_cast<GLint>(pass.pixelRect.y);
     const GLsizei w = std::max(1, static_cast<GLsizei>(pass.pixelRect.width)), h = std::max(1, static_cast<GLsizei>(pass.pixelRect.height));
+    const bool whole = x <= 0 && y <= 0 && x + w >= t.w && y + h >= t.h;
+    GLbitfield ownClear = 0;
+    if (pass.clear == CameraClear::Skybox || pass.clear == CameraClear::SolidColor) ownClear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    else if (pass.clear == CameraClear::Depth) ownClear = GL_DEPTH_BUFFER_BIT;
+    if (whole) d.Covered(t, ownClear);
+    d.Settle(t, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -534,9 +572,9 @@ void GlBackend::DrawCamera(const CameraPass& pass, RenderTexture* target) {
         case CameraClear::Skybox:
         case CameraClear::SolidColor:
             glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            d.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::Depth: d.Clear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
     // Closed meshes show their outside only: half the fragments of a solid.
@@ -580,6 +618,8 @@ void GlBackend::DrawCamera(const CameraPass& pass, RenderTexture* target) {
 void GlBackend::Blit(RenderTexture* src, RenderTexture* dst, const Material* material, int pass) {
     Impl& d = *m_impl;
     GlTarget& out = d.TargetOf(dst);
+    d.Settle(d.TargetOf(src), GL_COLOR_BUFFER_BIT);
+    d.Covered(out, GL_COLOR_BUFFER_BIT);   // every pass writes every pixel
     GLuint srcTex = d.TargetOf(src).color;
     if (&d.TargetOf(src) == &out) {
         // Reading and writing one image: go through a copy.
@@ -627,6 +667,7 @@ void GlBackend::DrawCanvas(const Canvas2D& canvas, int width, int height) {
     Impl& d = *m_impl;
     const auto verts = canvas.vertices();
     if (verts.empty()) return;
+    d.Settle(d.screen, GL_COLOR_BUFFER_BIT);
     d.Bind(d.screen);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -669,6 +710,7 @@ bool GlBackend::ReadPixels(RenderTexture* src, Texture2D& out) {
     Impl& d = *m_impl;
     GlTarget& t = d.TargetOf(src);
     if (!t.fbo) return false;
+    d.Settle(t, GL_COLOR_BUFFER_BIT);
     out.width = t.w;
     out.height = t.h;
     out.rgba.assign(static_cast<std::size_t>(t.w) * t.h * 4, 0);
@@ -687,11 +729,11 @@ bool GlBackend::ReadPixels(RenderTexture* src, Texture2D& out) {
 
 void GlBackend::PresentTo(int dw, int dh) {
     Impl& d = *m_impl;
+    d.Settle(d.screen, GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.screen.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The scaled copy covers the whole drawable: nothing to clear first.
     glBlitFramebuffer(0, 0, d.screen.w, d.screen.h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -31,6 +31,8 @@ public:
     void Finish();
     // Copies the screen image to the bound default framebuffer of the given size.
     void PresentTo(int drawableWidth, int drawableHeight);
+    // glClear calls since the last BeginFrame (tests, benchmarks).
+    int clearsThisFrame() const;
 
     // Builds a program; on a compile or link failure logs the name and the
     // driver's message and returns the unlit program (0 if that fails too).

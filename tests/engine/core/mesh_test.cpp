@@ -16,7 +16,7 @@ struct PrimitiveCase {
     const char* kind;
     Vec3 size;
     bool closed;
-    float volume;  // of the tessellated solid, roughly; closed shapes only
+    float volume;  // of the true solid; closed shapes only
     Vec3 facing;   // open shapes: the one normal they carry
 };
 
@@ -32,60 +32,110 @@ const std::vector<PrimitiveCase>& Primitives() {
     return cases;
 }
 
+// A primitive and its coarser stand-ins, finest first.
+std::vector<const Mesh*> Levels(const Mesh& m) {
+    std::vector<const Mesh*> out{&m};
+    for (const MeshLod& l : m.lods) out.push_back(l.mesh.get());
+    return out;
+}
+
 TEST(PrimitiveMesh, ShapeSizesAndIndices) {
     for (const PrimitiveCase& c : Primitives()) {
         SCOPED_TRACE(c.kind);
-        const auto m = BuildPrimitiveMesh(c.kind);
-        ASSERT_TRUE(m);
+        const auto built = BuildPrimitiveMesh(c.kind);
+        ASSERT_TRUE(built);
         EXPECT_TRUE(IsPrimitiveKind(c.kind));
-        EXPECT_EQ(m->path(), std::string("Primitives/") + c.kind);
-        ASSERT_FALSE(m->indices.empty());
-        EXPECT_EQ(m->indices.size() % 3, 0u);
-        EXPECT_EQ(m->normals.size(), m->vertices.size());
-        EXPECT_EQ(m->uv.size(), m->vertices.size());
-        for (std::uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size());
-        for (Vec2 t : m->uv) {
-            ASSERT_GE(t.x, -1e-5f);
-            ASSERT_LE(t.x, 1 + 1e-5f);
-            ASSERT_GE(t.y, -1e-5f);
-            ASSERT_LE(t.y, 1 + 1e-5f);
+        EXPECT_EQ(built->path(), std::string("Primitives/") + c.kind);
+        for (const Mesh* m : Levels(*built)) {
+            SCOPED_TRACE(m->path());
+            ASSERT_FALSE(m->indices.empty());
+            EXPECT_EQ(m->indices.size() % 3, 0u);
+            EXPECT_EQ(m->normals.size(), m->vertices.size());
+            EXPECT_EQ(m->uv.size(), m->vertices.size());
+            for (std::uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size());
+            for (Vec2 t : m->uv) {
+                ASSERT_GE(t.x, -1e-5f);
+                ASSERT_LE(t.x, 1 + 1e-5f);
+                ASSERT_GE(t.y, -1e-5f);
+                ASSERT_LE(t.y, 1 + 1e-5f);
+            }
+            const Bounds3 b = m->bounds();
+            EXPECT_NEAR(b.size().x, c.size.x, 1e-5f);
+            EXPECT_NEAR(b.size().y, c.size.y, 1e-5f);
+            EXPECT_NEAR(b.size().z, c.size.z, 1e-5f);
+            EXPECT_NEAR(glm::length(b.center()), 0.0f, 1e-5f);
         }
-        const Bounds3 b = m->bounds();
-        EXPECT_NEAR(b.size().x, c.size.x, 1e-5f);
-        EXPECT_NEAR(b.size().y, c.size.y, 1e-5f);
-        EXPECT_NEAR(b.size().z, c.size.z, 1e-5f);
-        EXPECT_NEAR(glm::length(b.center()), 0.0f, 1e-5f);
     }
 }
 
 TEST(PrimitiveMesh, NormalsUnitOutwardAndWindingClockwiseFromOutside) {
     for (const PrimitiveCase& c : Primitives()) {
         SCOPED_TRACE(c.kind);
-        const auto m = BuildPrimitiveMesh(c.kind);
-        ASSERT_TRUE(m);
-        for (std::size_t i = 0; i < m->vertices.size(); ++i) {
-            const Vec3 n = m->normals[i];
-            ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f) << "vertex " << i;
-            if (c.closed)
-                ASSERT_GT(glm::dot(n, m->vertices[i]), 0.0f) << "vertex " << i;  // all are centred on 0
-            else
-                ASSERT_GT(glm::dot(n, c.facing), 0.999f) << "vertex " << i;
-        }
-        float volume = 0;
-        for (std::size_t t = 0; t < m->indices.size(); t += 3) {
-            const Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]],
-                       d = m->vertices[m->indices[t + 2]];
-            const Vec3 face = glm::cross(b - a, d - a);
-            ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << t / 3;
-            const Vec3 avg = m->normals[m->indices[t]] + m->normals[m->indices[t + 1]] + m->normals[m->indices[t + 2]];
-            ASSERT_GT(glm::dot(face, avg), 0.0f) << "triangle " << t / 3 << " winds the wrong way";
-            volume += glm::dot(a, glm::cross(b, d)) / 6.0f;
-        }
-        // A closed, consistently wound surface encloses its volume with this sign.
-        if (c.closed) {
-            EXPECT_NEAR(volume, c.volume, c.volume * 0.03f);
+        const auto built = BuildPrimitiveMesh(c.kind);
+        ASSERT_TRUE(built);
+        const auto levels = Levels(*built);
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            const Mesh* m = levels[level];
+            SCOPED_TRACE(m->path());
+            for (std::size_t i = 0; i < m->vertices.size(); ++i) {
+                const Vec3 n = m->normals[i];
+                ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f) << "vertex " << i;
+                if (c.closed)
+                    ASSERT_GT(glm::dot(n, m->vertices[i]), 0.0f) << "vertex " << i;  // all are centred on 0
+                else
+                    ASSERT_GT(glm::dot(n, c.facing), 0.999f) << "vertex " << i;
+            }
+            float volume = 0;
+            for (std::size_t t = 0; t < m->indices.size(); t += 3) {
+                const Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]],
+                           d = m->vertices[m->indices[t + 2]];
+                const Vec3 face = glm::cross(b - a, d - a);
+                ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << t / 3;
+                const Vec3 avg = m->normals[m->indices[t]] + m->normals[m->indices[t + 1]] + m->normals[m->indices[t + 2]];
+                ASSERT_GT(glm::dot(face, avg), 0.0f) << "triangle " << t / 3 << " winds the wrong way";
+                volume += glm::dot(a, glm::cross(b, d)) / 6.0f;
+            }
+            // A closed, consistently wound surface encloses its volume with this
+            // sign; an inscribed tessellation a little less than the true one.
+            if (c.closed) {
+                EXPECT_LE(volume, c.volume * 1.0001f);
+                EXPECT_GE(volume, c.volume * (level == 0 ? 0.97f : 0.7f));   // 8 sides: about 0.77
+            }
         }
     }
+}
+
+TEST(PrimitiveMesh, CoarserStandInsForSmallScreenSizes) {
+    for (const char* kind : {"Sphere", "Capsule", "Cylinder"}) {
+        SCOPED_TRACE(kind);
+        const auto m = BuildPrimitiveMesh(kind);
+        ASSERT_TRUE(m);
+        ASSERT_FALSE(m->lods.empty());
+        std::size_t triangles = m->indices.size();
+        float limit = 1e30f;
+        for (const MeshLod& l : m->lods) {
+            ASSERT_TRUE(l.mesh);
+            EXPECT_LT(l.mesh->indices.size(), triangles) << l.mesh->path();
+            EXPECT_LT(l.maxScreenRadius, limit) << "coarser levels need smaller sizes";
+            EXPECT_GT(l.maxScreenRadius, 1.0f);
+            triangles = l.mesh->indices.size();
+            limit = l.maxScreenRadius;
+        }
+        EXPECT_EQ(&m->ForScreenRadius(1e6f), m.get());
+        EXPECT_EQ(&m->ForScreenRadius(m->lods.front().maxScreenRadius + 0.01f), m.get());
+        EXPECT_EQ(&m->ForScreenRadius(m->lods.front().maxScreenRadius), m->lods.front().mesh.get());
+        EXPECT_EQ(&m->ForScreenRadius(0.0f), m->lods.back().mesh.get());
+    }
+    for (const char* kind : {"Cube", "Plane", "Quad"}) EXPECT_TRUE(BuildPrimitiveMesh(kind)->lods.empty()) << kind;
+}
+
+TEST(Mesh, CachedBoundsFollowTheVersion) {
+    Mesh m;
+    m.vertices = {{0, 0, 0}, {1, 2, 3}};
+    EXPECT_EQ(m.CachedBounds().max, Vec3(1, 2, 3));
+    m.vertices.push_back({-4, 0, 0});
+    ++m.version;
+    EXPECT_EQ(m.CachedBounds().min, Vec3(-4, 0, 0));
 }
 
 TEST(PrimitiveMesh, UnknownKind) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -159,8 +161,9 @@ TEST(RenderService, MeshDrawnForOneFrameAppearsOnce) {
     cam->cullingMask = 1 << 2;
     auto mesh = eng::BuildPrimitiveMesh("Quad");
     auto mat = std::make_shared<eng::Material>(eng::Shader::Find("Unlit/Color"), "Flash");
-    eng::Graphics::DrawMesh(mesh, eng::Mat4(1.0f), mat, 2);
-    eng::Graphics::DrawMesh(mesh, eng::Mat4(1.0f), mat, 3);   // culled
+    const eng::Mat4 ahead = glm::translate(eng::Mat4(1.0f), eng::Vec3(0, 0, 5));
+    eng::Graphics::DrawMesh(mesh, ahead, mat, 2);
+    eng::Graphics::DrawMesh(mesh, ahead, mat, 3);   // not in the camera's mask
     w.Step(0.02f);
     auto* rb = w.Service<eng::RenderService>().recording();
     EXPECT_EQ(Of(*rb, Cmd::Camera)[0]->materials, (std::vector<std::string>{"Flash"}));
@@ -184,6 +187,71 @@ TEST(RenderService, TransparentDrawsComeAfterOpaqueBackToFront) {
     EXPECT_EQ(cams[0]->objects, (std::vector<std::string>{"Wall", "FarGlass", "NearGlass"}));
 }
 
+// The camera at the origin looks along +Z with a 60 degree vertical field.
+TEST(RenderService, OnlyWhatMayShowInTheViewIsDrawn) {
+    eng::World w;
+    auto* cam = MakeCamera(w, "Cam", 0);
+    const float left = cam->ViewportToWorldPoint({0, 0.5f, 10}).x;   // the view's left edge 10 ahead
+    struct Case {
+        const char* name;
+        eng::Vec3 at;
+        eng::Vec3 scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"Ahead", {0, 0, 10}, {1, 1, 1}, true},
+        {"Behind", {0, 0, -10}, {1, 1, 1}, false},
+        {"PastTheLeftEdge", {left - 2, 0, 10}, {1, 1, 1}, false},
+        {"PokesIntoTheLeftEdge", {left - 0.3f, 0, 10}, {1, 1, 1}, true},
+        {"WideReachesIn", {left - 30, 0, 10}, {80, 1, 1}, true},
+        {"AboveTheTop", {0, 20, 10}, {1, 1, 1}, false},
+        {"PastFarPlane", {0, 0, 1200}, {1, 1, 1}, false},
+        {"AroundTheEye", {0, 0, 0}, {1, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        auto* go = w.CreatePrimitive("Cube", c.name);
+        go->transform().SetPosition(c.at);
+        go->transform().SetLocalScale(c.scale);
+    }
+    auto* line = w.CreateObject("LineBehind")->AddComponent<eng::LineRenderer>();
+    line->SetSharedMaterial(std::make_shared<eng::Material>(eng::Shader::Find("Unlit/Color"), "LineMat"));
+    line->SetPositions({{0, 0, -5}, {1, 0, -5}});
+    w.Step(0.02f);
+    const auto drawn = Of(*w.Service<eng::RenderService>().recording(), Cmd::Camera)[0]->objects;
+    for (const Case& c : cases)
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), c.name), c.drawn ? 1 : 0) << c.name;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "LineBehind"), 0);
+}
+
+TEST(RenderService, SmallRoundPrimitivesDrawCoarserStandIns) {
+    eng::World w;
+    MakeCamera(w, "Cam", 0);
+    auto* nearBall = w.CreatePrimitive("Sphere", "Near");
+    nearBall->transform().SetPosition({0, 0, 3});
+    auto* farBall = w.CreatePrimitive("Sphere", "Far");
+    farBall->transform().SetPosition({0, 0, 200});
+    auto* bigFarBall = w.CreatePrimitive("Sphere", "BigFar");
+    bigFarBall->transform().SetPosition({0, 0, 200});
+    bigFarBall->transform().SetLocalScale({100, 100, 100});
+    std::map<std::string, const eng::Mesh*> shown;
+    struct Spy : eng::RecordingBackend {
+        std::map<std::string, const eng::Mesh*>* out = nullptr;
+        void DrawCamera(const eng::CameraPass& pass, eng::RenderTexture* target) override {
+            for (const auto& it : pass.items) (*out)[it.object->name()] = it.mesh;
+            RecordingBackend::DrawCamera(pass, target);
+        }
+    };
+    auto spy = std::make_unique<Spy>();
+    spy->out = &shown;
+    w.Service<eng::RenderService>().SetBackend(std::move(spy));
+    w.Step(0.02f);
+    const auto sphere = eng::PrimitiveMesh(w, "Sphere");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown["Near"], sphere.get());
+    EXPECT_EQ(shown["BigFar"], sphere.get());
+    EXPECT_EQ(shown["Far"], sphere->lods.back().mesh.get());
+}
+
 TEST(RenderService, LinesAndParticlesDrawOnlyWithGeometry) {
     eng::World w;
     MakeCamera(w, "Cam", 0);
@@ -191,6 +259,7 @@ TEST(RenderService, LinesAndParticlesDrawOnlyWithGeometry) {
     auto* line = lineGo->AddComponent<eng::LineRenderer>();
     line->SetSharedMaterial(std::make_shared<eng::Material>(eng::Shader::Find("Unlit/Color"), "LineMat"));
     auto* fxGo = w.CreateObject("Fx");
+    fxGo->transform().SetPosition({0, 0, 5});
     auto* ps = fxGo->AddComponent<eng::ParticleSystem>();
     ps->SetSharedMaterial(std::make_shared<eng::Material>(eng::Shader::Find("Particles/Additive"), "Spark"));
     ps->rate = 0;

@@ -7,7 +7,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenFilters.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,53 @@ TEST_F(GlFilters, EachFilterChangesTheReferenceImage) {
         f->SetEnabled(false);
         EXPECT_EQ(DiffFraction(reference, Frame()), 0.0) << c.name << " switched off leaves the image as it was";
     }
+}
+
+// Works the crack pattern out per pixel every frame: what the baked filter must match.
+struct PerPixelGlass : eng::BrokenGlassFilterB {
+protected:
+    void Apply(eng::Material& m, eng::RenderTexture* source, eng::RenderTexture* destination) override {
+        world().Service<eng::RenderService>().Blit(source, destination, &m, 0);
+    }
+};
+
+int MaxChannelDiff(const eng::Texture2D& a, const eng::Texture2D& b) {
+    int most = a.rgba.size() == b.rgba.size() ? 0 : 255;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) most = std::max(most, std::abs(a.rgba[i] - b.rgba[i]));
+    return most;
+}
+
+TEST_F(GlFilters, BakedGlassMatchesTheCracksWorkedOutPerPixel) {
+    BuildScene();
+    const auto reference = Frame();
+    auto* direct = cam->gameObject().AddComponent<PerPixelGlass>();
+    auto* baked = cam->gameObject().AddComponent<eng::BrokenGlassFilterB>();
+    // Strength sets, each a new bake: two, then one of them changed, then a third hole.
+    const std::vector<std::vector<std::pair<int, float>>> steps = {{{1, 1.0f}, {7, 0.6f}}, {{7, 0.3f}}, {{3, 0.9f}}};
+    int bakes = 0;
+    for (const auto& step : steps) {
+        for (auto [hole, v] : step) {
+            direct->SetStrength(hole, v);
+            baked->SetStrength(hole, v);
+        }
+        baked->SetEnabled(false);
+        direct->SetEnabled(true);
+        Frame();
+        const auto want = Frame();
+        direct->SetEnabled(false);
+        baked->SetEnabled(true);
+        Frame();
+        const auto got = Frame();
+        EXPECT_GT(DiffFraction(reference, got), 0.002) << "the cracks show";
+        EXPECT_LE(MaxChannelDiff(want, got), 2);
+        EXPECT_EQ(baked->bakes(), ++bakes) << "one bake per change, none per frame";
+    }
+    ASSERT_NE(baked->bakedCracks(), nullptr);
+    EXPECT_EQ(baked->bakedCracks()->width, W);
+    EXPECT_EQ(baked->bakedCracks()->height, H);
+    for (int i = 0; i < eng::BrokenGlassFilterB::kHoles; ++i) baked->SetStrength(i, 0);
+    EXPECT_EQ(DiffFraction(reference, Frame()), 0.0);
+    EXPECT_EQ(baked->bakedCracks(), nullptr) << "no impact left: the pattern image goes";
 }
 
 TEST_F(GlFilters, ZeroStrengthFiltersPassTheImageThrough) {

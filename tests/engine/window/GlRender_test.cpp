@@ -13,6 +13,8 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,41 @@ TEST_F(GlRender, RenderTextureFeedsALaterCameraAndImageHooksReachTheScreen) {
     EXPECT_NEAR(grey.r, grey.b, 3);
     EXPECT_NEAR(grey.g, grey.b, 3);
     EXPECT_GT(grey.r, 150);
+}
+
+// The screen is cleared once a frame, by whoever covers it first, and still
+// wherever nothing else draws.
+TEST_F(GlRender, TheScreenIsClearedOnceAndWhereNothingDraws) {
+    const eng::Color bg(0.2f, 0.6f, 0.4f, 1);
+    auto* cam = MakeCamera({0, 0, -5}, bg);
+    auto& gl = window->backend();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        int clears;
+        Rgb left, right;   // pixels a quarter in from each side
+    };
+    const Rgb bgPx{51, 153, 102}, black{0, 0, 0};
+    const std::vector<Case> cases = {
+        {"a solid-colour camera", [] {}, 1, bgPx, bgPx},
+        {"a camera over the left half", [&] { cam->rect = eng::Rect(0, 0, 0.5f, 1); }, 2, bgPx, black},
+        {"no camera", [&] { cam->rect = eng::Rect(0, 0, 1, 1); cam->SetEnabled(false); }, 1, black, black},
+        {"a filter writing the whole screen", [&] {
+             cam->SetEnabled(true);
+             cam->gameObject().AddComponent<eng::GreyscaleFilter>()->amount = 0;   // a plain copy through the chain
+         }, 1, bgPx, bgPx},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        Frame();   // a filter starts with its first frame
+        const auto img = Frame();
+        EXPECT_EQ(gl.clearsThisFrame(), c.clears) << c.name;
+        const Rgb l = At(img, W / 4, H / 2), r = At(img, 3 * W / 4, H / 2);
+        EXPECT_NEAR(l.r, c.left.r, 2) << c.name;
+        EXPECT_NEAR(l.g, c.left.g, 2) << c.name;
+        EXPECT_NEAR(r.r, c.right.r, 2) << c.name;
+        EXPECT_NEAR(r.g, c.right.g, 2) << c.name;
+    }
 }
 
 TEST_F(GlRender, LaterCameraDrawsOverEarlierOneInDepthOrder) {
