@@ -107,6 +107,8 @@ void Animator::Bind() {
     m_scratchNext.assign(m_channels.size(), {});
     m_hasCur.assign(m_channels.size(), 0);
     m_hasNext.assign(m_channels.size(), 0);
+    m_accCur.assign(m_channels.size(), 0.0f);
+    m_accNext.assign(m_channels.size(), 0.0f);
 
     m_layers.clear();
     m_layers.resize(c.layers.size());
@@ -454,18 +456,55 @@ void Animator::Advance(float dt) {
     ApplyPose();
 }
 
+void Animator::BlendWeights(const AnimState& s, std::vector<float>& out) const {
+    out.clear();
+    if (!s.blend.active()) return;
+    const float x = m_params[s.blend.parameterX];
+    if (s.blend.type == AnimBlendTree::Type::Simple1D)
+        s.blend.Weights(x, out);
+    else
+        s.blend.Weights(Vec2(x, m_params[s.blend.parameterY]), out);
+}
+
+void Animator::StateRoot(const AnimState& s, Vec3& velocity, float& turn) const {
+    velocity = s.rootVelocity;
+    turn = s.turnRate;
+    if (s.blend.active()) {
+        BlendWeights(s, m_weights);
+        velocity = Vec3(0);
+        turn = 0;
+        for (std::size_t i = 0; i < m_weights.size(); ++i) {
+            velocity += s.blend.children[i].rootVelocity * m_weights[i];
+            turn += s.blend.children[i].turnRate * m_weights[i];
+        }
+    }
+    velocity *= StateSpeed(s);
+    turn *= StateSpeed(s);
+}
+
+std::vector<float> Animator::GetBlendWeights(int layer, std::string_view state) const {
+    const_cast<Animator*>(this)->EnsureController();
+    std::vector<float> out;
+    if (!m_ctrl || layer < 0 || layer >= layerCount()) return out;
+    const int i = m_ctrl->FindState(layer, state);
+    if (i >= 0) BlendWeights(m_ctrl->layers[layer].states[i], out);
+    return out;
+}
+
 void Animator::ApplyRootMotion(float dt) {
     const LayerRun& run = m_layers[0];
     if (run.current < 0) return;
     const auto& states = m_ctrl->layers[0].states;
-    const AnimState& a = states[run.current];
-    Vec3 velocity = a.rootVelocity * StateSpeed(a);
-    float turn = a.turnRate * StateSpeed(a);
+    Vec3 velocity;
+    float turn;
+    StateRoot(states[run.current], velocity, turn);
     if (run.next >= 0 && run.fadeLength > 0) {
-        const AnimState& b = states[run.next];
+        Vec3 vb;
+        float tb;
+        StateRoot(states[run.next], vb, tb);
         const float f = std::clamp(run.fade / run.fadeLength, 0.0f, 1.0f);
-        velocity += (b.rootVelocity * StateSpeed(b) - velocity) * f;
-        turn += (b.turnRate * StateSpeed(b) - turn) * f;
+        velocity += (vb - velocity) * f;
+        turn += (tb - turn) * f;
     }
     Transform& t = transform();
     m_deltaPosition = t.rotation() * (velocity * dt);
@@ -493,20 +532,42 @@ void Animator::ApplyPose() {
         const auto& states = m_ctrl->layers[l].states;
         std::fill(m_hasCur.begin(), m_hasCur.end(), 0);
         std::fill(m_hasNext.begin(), m_hasNext.end(), 0);
-        auto sample = [&](int state, float time, std::vector<std::array<float, 4>>& out, std::vector<char>& has) {
+        auto sample = [&](int state, float time, std::vector<std::array<float, 4>>& out, std::vector<char>& has,
+                          std::vector<float>& acc) {
             const AnimState& s = states[state];
             const float u = s.loop ? Fraction(time) : std::clamp(time, 0.0f, 1.0f);
+            if (!s.blend.active()) {
+                for (std::size_t i = 0; i < s.tracks.size(); ++i) {
+                    const int ch = m_trackChannel[l][state][i];
+                    if (ch < 0) continue;
+                    s.tracks[i].Sample(u, out[ch]);
+                    has[ch] = 1;
+                }
+                return;
+            }
+            // A blend state: the children's tracks by their weights; where
+            // some children lack a track, their share holds what lies below.
+            BlendWeights(s, m_weights);
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            std::array<float, 4> one{};
             for (std::size_t i = 0; i < s.tracks.size(); ++i) {
                 const int ch = m_trackChannel[l][state][i];
-                if (ch < 0) continue;
-                s.tracks[i].Sample(u, out[ch]);
+                const int child = s.tracks[i].child;
+                const float w = child >= 0 && child < static_cast<int>(m_weights.size()) ? m_weights[child] : 0.0f;
+                if (ch < 0 || w <= 0) continue;
+                s.tracks[i].Sample(u, one);
+                if (acc[ch] <= 0) out[ch] = one;
+                else AnimBlend(*m_channels[ch].property, out[ch], one, w / (acc[ch] + w), out[ch]);
+                acc[ch] += w;
                 has[ch] = 1;
             }
+            for (std::size_t c = 0; c < m_channels.size(); ++c)
+                if (has[c] && acc[c] < 1 - 1e-6f) AnimBlend(*m_channels[c].property, m_channels[c].value, out[c], acc[c], out[c]);
         };
-        sample(run.current, run.time, m_scratchCur, m_hasCur);
+        sample(run.current, run.time, m_scratchCur, m_hasCur, m_accCur);
         const bool fading = run.next >= 0 && run.fadeLength > 0;
         const float f = fading ? std::clamp(run.fade / run.fadeLength, 0.0f, 1.0f) : 0.0f;
-        if (fading) sample(run.next, run.nextTime, m_scratchNext, m_hasNext);
+        if (fading) sample(run.next, run.nextTime, m_scratchNext, m_hasNext, m_accNext);
         for (std::size_t c = 0; c < m_channels.size(); ++c) {
             if (!m_hasCur[c] && !m_hasNext[c]) continue;
             Channel& ch = m_channels[c];

@@ -78,6 +78,10 @@ public:
     float speed() const { return m_speed; }
     void SetSpeed(float s) { m_speed = s; }
 
+    // Child weights (summing to 1) of a blend state of a layer at the current
+    // parameters; empty for other states.
+    std::vector<float> GetBlendWeights(int layer, std::string_view state) const;
+
     // Root motion of the last advance, in world space.
     Vec3 deltaPosition() const { return m_deltaPosition; }
     float deltaYaw() const { return m_deltaYaw; }
@@ -125,6 +129,10 @@ private:
     bool FireEvents(int layer, int state, float from, float to, bool inclusive);
     void ApplyRootMotion(float dt);
     void ApplyPose();
+    // Child weights of a blend state at the current parameters (empty otherwise).
+    void BlendWeights(const AnimState& s, std::vector<float>& out) const;
+    // The state's root velocity and turn rate, blended over its children.
+    void StateRoot(const AnimState& s, Vec3& velocity, float& turn) const;
 
     std::shared_ptr<const AnimatorController> m_ctrl;
     std::vector<float> m_params;
@@ -133,6 +141,8 @@ private:
     std::vector<std::vector<std::vector<int>>> m_trackChannel;  // [layer][state][track]
     std::vector<std::array<float, 4>> m_scratchCur, m_scratchNext;
     std::vector<char> m_hasCur, m_hasNext;
+    std::vector<float> m_accCur, m_accNext;  // blend weight gathered per channel
+    mutable std::vector<float> m_weights;
     float m_speed = 1;
     Vec3 m_deltaPosition{0};
     float m_deltaYaw = 0;

@@ -35,6 +35,66 @@ void AnimTrack::Sample(float u, std::span<float> out) const {
     AnimBlend(*binding, lo->value, hi->value, t, out);
 }
 
+// ---- blend-tree weights ------------------------------------------------------------
+
+void AnimBlendTree::Weights(float x, std::vector<float>& out) const {
+    out.assign(children.size(), 0.0f);
+    if (children.empty()) return;
+    if (x <= children.front().threshold) {
+        out.front() = 1;
+        return;
+    }
+    if (x >= children.back().threshold) {
+        out.back() = 1;
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+        const float a = children[i].threshold, b = children[i + 1].threshold;
+        if (x >= a && x <= b) {
+            const float t = b > a ? (x - a) / (b - a) : 1.0f;
+            out[i] = 1 - t;
+            out[i + 1] = t;
+            return;
+        }
+    }
+}
+
+// Gradient bands: each child's influence falls linearly toward every other
+// child; the smallest of those is its raw weight. Exact at each child, linear
+// along the line between two neighbours.
+void AnimBlendTree::Weights(Vec2 p, std::vector<float>& out) const {
+    const std::size_t n = children.size();
+    out.assign(n, 0.0f);
+    if (n == 0) return;
+    if (n == 1) {
+        out[0] = 1;
+        return;
+    }
+    float total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 pi = children[i].position;
+        float w = 1;
+        for (std::size_t j = 0; j < n && w > 0; ++j) {
+            if (j == i) continue;
+            const Vec2 d = children[j].position - pi;
+            const float len2 = glm::dot(d, d);
+            if (len2 <= 0) continue;
+            w = std::min(w, 1 - glm::dot(p - pi, d) / len2);
+        }
+        out[i] = std::max(w, 0.0f);
+        total += out[i];
+    }
+    if (total > 0) {
+        for (float& w : out) w /= total;
+        return;
+    }
+    // Outside every band: the nearest child.
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if (glm::length(p - children[i].position) < glm::length(p - children[best].position)) best = i;
+    out[best] = 1;
+}
+
 // ---- lookups --------------------------------------------------------------------
 
 int AnimatorController::FindParameter(std::string_view n) const {
@@ -160,6 +220,73 @@ bool ReadTrack(const json& j, AnimTrack& track, const std::string& where, const 
     return true;
 }
 
+int FloatParameter(const AnimatorController& c, const std::string& name) {
+    const int i = c.FindParameter(name);
+    return i >= 0 && c.parameters[i].type == AnimParamType::Float ? i : -1;
+}
+
+void ReadBlendTree(const json& j, AnimState& s, const AnimatorController& c, const AnimatorController::Warn& warn) {
+    const std::string where = "state '" + s.fullPath + "'";
+    const std::string type = Text(j, "type");
+    AnimBlendTree& tree = s.blend;
+    if (type == "1d") {
+        tree.type = AnimBlendTree::Type::Simple1D;
+        tree.parameterX = FloatParameter(c, Text(j, "parameter"));
+    } else if (type == "2d") {
+        tree.type = AnimBlendTree::Type::Freeform2D;
+        auto ps = j.find("parameters");
+        if (ps != j.end() && ps->is_array() && ps->size() == 2 && (*ps)[0].is_string() && (*ps)[1].is_string()) {
+            tree.parameterX = FloatParameter(c, (*ps)[0].get<std::string>());
+            tree.parameterY = FloatParameter(c, (*ps)[1].get<std::string>());
+        }
+    } else {
+        warn(where + ": unknown blend tree type '" + type + "', blend ignored");
+        return;
+    }
+    if (tree.parameterX < 0 || (tree.type == AnimBlendTree::Type::Freeform2D && tree.parameterY < 0)) {
+        warn(where + ": blend tree parameters must be float parameters, blend ignored");
+        tree = AnimBlendTree{};
+        return;
+    }
+    struct Read {
+        AnimBlendChild child;
+        std::vector<AnimTrack> tracks;
+    };
+    std::vector<Read> read;
+    if (auto cs = j.find("children"); cs != j.end() && cs->is_array())
+        for (auto& cj : *cs) {
+            Read r;
+            r.child.threshold = Num(cj, "threshold", 0);
+            if (auto pos = cj.find("position"); pos != cj.end() && pos->is_array() && pos->size() == 2 &&
+                                                 (*pos)[0].is_number() && (*pos)[1].is_number())
+                r.child.position = Vec2((*pos)[0].get<float>(), (*pos)[1].get<float>());
+            else if (tree.type == AnimBlendTree::Type::Freeform2D)
+                warn(where + ": a 2D blend child needs a position [x, y]; (0, 0) used");
+            r.child.rootVelocity = ReadVec3(cj, "rootVelocity").value_or(Vec3(0));
+            r.child.turnRate = Num(cj, "turnRate", 0);
+            if (auto tracks = cj.find("tracks"); tracks != cj.end() && tracks->is_array())
+                for (auto& t : *tracks) {
+                    AnimTrack track;
+                    if (ReadTrack(t, track, where + " blend child", warn)) r.tracks.push_back(std::move(track));
+                }
+            read.push_back(std::move(r));
+        }
+    if (read.empty()) {
+        warn(where + ": blend tree without children, blend ignored");
+        tree = AnimBlendTree{};
+        return;
+    }
+    if (tree.type == AnimBlendTree::Type::Simple1D)
+        std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.child.threshold < b.child.threshold; });
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        tree.children.push_back(read[i].child);
+        for (AnimTrack& t : read[i].tracks) {
+            t.child = static_cast<int>(i);
+            s.tracks.push_back(std::move(t));
+        }
+    }
+}
+
 void ReadState(const json& j, AnimState& s, const AnimatorController& c, const std::string& layerName,
                const AnimatorController::Warn& warn) {
     s.name = Text(j, "name");
@@ -185,11 +312,16 @@ void ReadState(const json& j, AnimState& s, const AnimatorController& c, const s
     }
     s.rootVelocity = ReadVec3(j, "rootVelocity").value_or(Vec3(0));
     s.turnRate = Num(j, "turnRate", 0);
-    if (auto tracks = j.find("tracks"); tracks != j.end() && tracks->is_array())
+    if (auto tree = j.find("blendTree"); tree != j.end() && tree->is_object()) {
+        ReadBlendTree(*tree, s, c, warn);
+        if (j.contains("tracks"))
+            warn("state '" + s.fullPath + "': a blend state takes its tracks from its children; its own ignored");
+    } else if (auto tracks = j.find("tracks"); tracks != j.end() && tracks->is_array()) {
         for (auto& t : *tracks) {
             AnimTrack track;
             if (ReadTrack(t, track, "state '" + s.fullPath + "'", warn)) s.tracks.push_back(std::move(track));
         }
+    }
     if (auto events = j.find("events"); events != j.end() && events->is_array())
         for (auto& e : *events) {
             AnimEvent ev{Num(e, "time", 0), Text(e, "method"), EventArg(e)};

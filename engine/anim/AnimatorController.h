@@ -56,6 +56,7 @@ struct AnimKey {
 struct AnimTrack {
     std::string target;     // child path below the animator's object; "" = the object itself
     std::string property;
+    int child = -1;         // the blend-tree child it belongs to; -1: the state's own
     const AnimProperty* binding = nullptr;
     std::vector<AnimKey> keys;  // sorted by time
 
@@ -67,6 +68,29 @@ struct AnimEvent {
     float time = 0;  // normalized, within one cycle
     std::string method;
     MethodArg arg;
+};
+
+// A state's blend of child motions by float parameters: 1D by threshold, or
+// 2D by position (freeform gradient bands). Each child has its own root
+// motion and tracks; the state plays the weighted blend.
+struct AnimBlendChild {
+    float threshold = 0;  // 1D
+    Vec2 position{0};     // 2D
+    Vec3 rootVelocity{0};
+    float turnRate = 0;
+};
+
+struct AnimBlendTree {
+    enum class Type { None, Simple1D, Freeform2D };
+    Type type = Type::None;
+    int parameterX = -1;  // float parameters
+    int parameterY = -1;  // 2D only
+    std::vector<AnimBlendChild> children;  // 1D: sorted by threshold
+
+    bool active() const { return type != Type::None && !children.empty(); }
+    // Child weights (summing to 1) at a parameter value or point.
+    void Weights(float x, std::vector<float>& out) const;
+    void Weights(Vec2 p, std::vector<float>& out) const;
 };
 
 struct AnimState {
@@ -81,7 +105,8 @@ struct AnimState {
     int speedParameter = -1; // float parameter multiplying the speed
     Vec3 rootVelocity{0};    // local units per second, applied with root motion
     float turnRate = 0;      // degrees per second about the up axis
-    std::vector<AnimTrack> tracks;
+    std::vector<AnimTrack> tracks;  // a blend tree's children's tracks, tagged by child
+    AnimBlendTree blend;
     std::vector<AnimEvent> events;  // sorted by time
     std::vector<std::string> behaviours;
 };

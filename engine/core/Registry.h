@@ -179,6 +179,25 @@ struct FieldCodec<std::vector<T>> {
         return a;
     }
 };
+// std::vector<bool> packs its elements: read and write them by value.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static bool Read(const nlohmann::json& j, std::vector<bool>& v, LoadContext& ctx) {
+        if (!j.is_array()) return false;
+        v.assign(j.size(), false);
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            bool b = false;
+            if (FieldCodec<bool>::Read(j[i], b, ctx)) v[i] = b;
+            else ctx.Warn("[" + std::to_string(i) + "]", "wrong element type, kept default");
+        }
+        return true;
+    }
+    static nlohmann::json Write(const std::vector<bool>& v, SaveContext& ctx) {
+        nlohmann::json a = nlohmann::json::array();
+        for (bool e : v) a.push_back(e);
+        return a;
+    }
+};
 
 struct FieldInfo {
     std::string name;

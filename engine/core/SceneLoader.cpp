@@ -81,6 +81,11 @@ void SceneLoader::ReadComponent(const json& cj, GameObject& go, LoadContext& ctx
     for (auto it = cj.begin(); it != cj.end(); ++it) {
         if (it.key() == "type") continue;
         const FieldInfo* f = type->FindField(it.key());
+        // Any component may start switched off; types with an "enabled" field of their own keep it.
+        if (!f && it.key() == "enabled" && it.value().is_boolean()) {
+            c->SetEnabled(it.value().get<bool>());
+            continue;
+        }
         if (!f) {
             ctx.Warn(typeName + "." + it.key(), "unknown field ignored");
             continue;

@@ -41,6 +41,7 @@ GameConfig GameConfig::Load(const std::string& configFile) {
             if (auto it = json.find("serverIP"); it != json.end() && it->is_string()) config.serverIP = *it;
             if (auto it = json.find("userPassword"); it != json.end() && it->is_string())
                 config.userPassword = *it;
+            if (auto it = json.find("debugKeys"); it != json.end() && it->is_boolean()) config.debugKeys = *it;
         } else {
             eng::LogWarning("game settings: " + configFile + " is not a JSON object");
         }
@@ -49,6 +50,7 @@ GameConfig GameConfig::Load(const std::string& configFile) {
     }
     if (const char* env = std::getenv("MURKVALE_GAME_SERVER_IP")) config.serverIP = env;
     if (const char* env = std::getenv("MURKVALE_GAME_USER_PASSWORD")) config.userPassword = env;
+    if (const char* env = std::getenv("MURKVALE_DEBUG_KEYS")) config.debugKeys = std::string(env) == "1";
     if (!config.serverIP.empty() && !IsDottedIPv4(config.serverIP)) {
         eng::LogWarning("game settings: serverIP is not dotted IPv4 text; ignored");
         config.serverIP.clear();

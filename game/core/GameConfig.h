@@ -3,6 +3,9 @@
 // overridable by the environment:
 //   "serverIP"      MURKVALE_GAME_SERVER_IP      dotted IPv4 text
 //   "userPassword"  MURKVALE_GAME_USER_PASSWORD  four decimal digits
+//   "debugKeys"     MURKVALE_DEBUG_KEYS          bool (env "1"/"0"); off when absent.
+//                   The online debug keys change the match, so they stay off
+//                   unless switched on for testing.
 // A value of the wrong shape is dropped (logged without the value) and the
 // field stays empty. Never log the password.
 #include <string>
@@ -20,6 +23,7 @@ public:
 
     std::string serverIP;
     std::string userPassword;
+    bool debugKeys = false;
 
     static bool IsFourDigits(const std::string& text);
     static bool IsDottedIPv4(const std::string& text);

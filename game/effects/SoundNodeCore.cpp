@@ -2,30 +2,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MotionHash.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/core/SoldierMotion.h"
 #include "game/effects/SoundLogic.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>
-
-const SoundMotions& SoundMotions::Get() {
-    static const SoundMotions m = [] {
-        auto h = [](const char* state) { return eng::MotionHash(std::string("Base Layer.") + state); };
-        return SoundMotions{h("Water_Swim_Fwd"), h("Rifle_SprintLoop"), h("Rifle_RunFwdLoop"),
-                            h("CoverHi_Idle2CoverL"), h("CoverHi_Idle2CoverR"), h("CoverLo_Idle2CoverL"),
-                            h("CoverLo_Idle2CoverR"), h("Rolling"), h("Rifle_Grenade_Throw_Single"),
-                            h("Rifle_Grenade_Throw_Single2"), h("Rifle_Grenade_Throw_Single3"),
-                            // the death state is named "Death"
-                            h("Death"), h("Fall_ToWater_InPlace"), h("Underwater_ToWater_Fwd")};
-    }();
-    return m;
-}
 
 void SoundNodeCore::OnStart() {
     Clear();
@@ -90,14 +77,14 @@ void SoundNodeCore::OnUpdate() {
     }
     for (int i = 0; i < static_cast<int>(mListFX.size()); ++i) ProcessingFX(i);
 
-    const SoundMotions& m = SoundMotions::Get();
-    if (m_idxMotion == m.Water_Swim_Fwd) {
+    namespace m = SoldierMotion;
+    if (m_idxMotion == m::Water_Swim_Fwd) {
         m_fFootSwimTime += 2.0f * dt;
         if (m_fFootSwimTime >= 1.0f) {
             m_fFootSwimTime = 0;
             PlaySound(8, 0.4f, false, kRange);
         }
-    } else if (m_idxMotion == m.Rifle_SprintLoop) {
+    } else if (m_idxMotion == m::Rifle_SprintLoop) {
         m_fFootstepTime += 4.0f * dt;
         if (m_fFootstepTime >= 1.0f) {
             m_fFootstepTime = 0;
@@ -110,7 +97,7 @@ void SoundNodeCore::OnUpdate() {
                 PlaySound(m_idxClass == ENGINEER ? 14 : 3, 1.0f, false, kRange);
             }
         }
-    } else if (m_idxMotion == m.Rifle_RunFwdLoop) {
+    } else if (m_idxMotion == m::Rifle_RunFwdLoop) {
         m_fFootstepTime += 3.0f * dt;
         if (m_fFootstepTime >= 1.0f) {
             m_fFootstepTime = 0;
@@ -122,27 +109,27 @@ void SoundNodeCore::OnUpdate() {
 void SoundNodeCore::SetMotion(int index) {
     if (index == m_idxMotion) return;
     m_fFootstepTime = 0;
-    const SoundMotions& m = SoundMotions::Get();
+    namespace m = SoldierMotion;
     auto coverWin = [this] { return m_bUser && eng::Rand::Range(0, 10) >= 7; };   // 3 in 10
-    if (index == m.CoverHi_Idle2CoverL || index == m.CoverHi_Idle2CoverR) {
+    if (index == m::CoverHi_Idle2CoverL || index == m::CoverHi_Idle2CoverR) {
         AddFX(1, 0.0f, kCoverVolume);
         if (coverWin()) AddFX(4, 0.1f, kCoverVolume);
-    } else if (index == m.CoverLo_Idle2CoverL || index == m.CoverLo_Idle2CoverR) {
+    } else if (index == m::CoverLo_Idle2CoverL || index == m::CoverLo_Idle2CoverR) {
         AddFX(1, 0.1f, kCoverVolume);
         if (coverWin()) AddFX(4, 0.2f, kCoverVolume);
-    } else if (index == m.Rifle_SprintLoop) {
+    } else if (index == m::Rifle_SprintLoop) {
         m_fFootRunTime = 0;
         if (m_policy.sprintStepAtStart) PlaySound(3, 1.0f, false, kRange);
-    } else if (index == m.Rolling) {
+    } else if (index == m::Rolling) {
         PlaySound(2, 1.0f, false, kRange);
-    } else if (index == m.Rifle_Grenade_Throw_Single || index == m.Rifle_Grenade_Throw_Single2 ||
-               index == m.Rifle_Grenade_Throw_Single3) {
+    } else if (index == m::Rifle_Grenade_Throw_Single || index == m::Rifle_Grenade_Throw_Single2 ||
+               index == m::Rifle_Grenade_Throw_Single3) {
         if (m_policy.voices) PlaySound(m_idxClass == ENGINEER ? 25 : 6, 1.0f, true, kRange);
-    } else if (index == m.KB_HighKO_R) {
+    } else if (index == m::KB_HighKO_R) {
         if (m_policy.voices) PlaySound(m_idxClass == ENGINEER ? 28 : 5, 1.0f, true, kRange);
-    } else if (index == m.Fall_ToWater_InPlace || index == m.Underwater_ToWater_Fwd) {
+    } else if (index == m::Fall_ToWater_InPlace || index == m::Underwater_ToWater_Fwd) {
         if (m_policy.waterFall && !m_bUser) PlaySound(7, 1.0f, false, kRange);
-    } else if (m_idxMotion == m.Rifle_SprintLoop) {
+    } else if (m_idxMotion == m::Rifle_SprintLoop) {
         PlaySound(0, 1.0f, false, kRange);
     }
     m_idxMotion = index;

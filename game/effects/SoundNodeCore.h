@@ -3,6 +3,7 @@
 // campaign twin (SoundNodeS): footsteps, swim strokes, rolls, cover sounds and
 // voices from the soldier's motion hash, played through the game-scene bank
 // and scaled by the distance to the listening soldier. Differences: SoundPolicy.
+// The motions are the soldier's own values (game/core/SoldierMotion.h).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -88,13 +89,4 @@ protected:
 private:
     eng::AudioSource* OwnSource(int index) const;
     const SoundPolicy& m_policy;
-};
-
-// The motion hashes the emitters react to ("Base Layer.<state>").
-struct SoundMotions {
-    int Water_Swim_Fwd, Rifle_SprintLoop, Rifle_RunFwdLoop;
-    int CoverHi_Idle2CoverL, CoverHi_Idle2CoverR, CoverLo_Idle2CoverL, CoverLo_Idle2CoverR;
-    int Rolling, Rifle_Grenade_Throw_Single, Rifle_Grenade_Throw_Single2, Rifle_Grenade_Throw_Single3;
-    int KB_HighKO_R, Fall_ToWater_InPlace, Underwater_ToWater_Fwd;
-    static const SoundMotions& Get();
 };

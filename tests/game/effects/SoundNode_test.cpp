@@ -2,7 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/MotionHash.h"
+#include "game/core/SoldierMotion.h"
 #include "game/effects/OnlineLinks.h"
 #include "game/effects/SoundLogic.h"
 #include "game/effects/SoundNode.h"
@@ -12,7 +12,13 @@
 
 namespace {
 
-int Hash(const char* state) { return eng::MotionHash(std::string("Base Layer.") + state); }
+// The soldier's motion value of that name (the emitters compare against them).
+int Hash(std::string_view motion) {
+    for (const auto& e : SoldierMotion::kTable)
+        if (e.name == motion) return e.hash;
+    ADD_FAILURE() << "no motion " << motion;
+    return 0;
+}
 
 class SoundNodeTest : public EffectsTest {
 protected:
@@ -116,19 +122,19 @@ TEST_F(SoundNodeTest, MotionChangesPlayTheirSounds) {
     SoundNode* node = Remote(0.0f);
     node->SetMotion(Hash("Rifle_SprintLoop"));
     EXPECT_EQ(Starts("FootRun"), 0);    // the online start of a sprint is silent
-    node->SetMotion(Hash("Idle"));      // leaving the sprint: one step
+    node->SetMotion(Hash("Rifle_Idle"));      // leaving the sprint: one step
     EXPECT_EQ(Starts("FootStep"), 1);
     node->SetMotion(Hash("Rifle_SprintLoop"));
     node->SetMotion(Hash("Rolling"));   // only the roll
     EXPECT_EQ(Starts("FootStep"), 1);
     EXPECT_EQ(Starts("Rolling"), 1);
-    node->SetMotion(Hash("Death"));
+    node->SetMotion(Hash("KB_HighKO_R"));
     EXPECT_EQ(Starts("TankSignal"), 1);
     node->SetMotion(Hash("Fall_ToWater_InPlace"));
     EXPECT_EQ(Starts("WaterImpact"), 1);
 
     SoundNode* engineer = Remote(0.0f, SoundNode::ENGINEER);
-    engineer->SetMotion(Hash("Death"));
+    engineer->SetMotion(Hash("KB_HighKO_R"));
     EXPECT_EQ(Starts("VoiceDeathFemale"), 1);
     engineer->SetMotion(Hash("Rifle_Grenade_Throw_Single2"));
     EXPECT_EQ(Starts("VoiceGrenadeOutFemale"), 1);
@@ -165,7 +171,7 @@ TEST_F(SoundNodeTest, CampaignEmitterHearsItsSoldierAndStepsIntoTheSprint) {
     EXPECT_EQ(node->Get3DVolume(35), 1.0f);
     node->SetMotion(Hash("Rifle_SprintLoop"));
     EXPECT_EQ(Starts("FootRun"), 1);
-    node->SetMotion(Hash("Death"));   // no voice through the campaign emitter
+    node->SetMotion(Hash("KB_HighKO_R"));   // no voice through the campaign emitter
     EXPECT_EQ(Starts("TankSignal"), 0);
     ASSERT_EQ(node->mAudioList.size(), 1u);   // the under-water sound, loaded
     EXPECT_EQ(node->mAudioList[0]->name(), "prefSoundWaterUnder");

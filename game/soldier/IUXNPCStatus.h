@@ -1,0 +1,21 @@
+#pragma once
+// The overhead status every remote copy of an online soldier adds at set-up
+// (UX_NPCStatus). Made by the match-screens module's maker (SOLDIER_PART);
+// without one the name, flag, team, health and down calls are skipped.
+#include <string>
+
+class IUXNPCStatus {
+public:
+    virtual ~IUXNPCStatus() = default;
+
+    virtual void SetName(std::string name) = 0;
+    virtual void SetCountry(int index) = 0;
+    virtual void SetOurTeam(bool bOurTeam) = 0;
+    virtual void SetHP(float fHP) = 0;
+    virtual void SetNPCDown(bool bDown) = 0;
+
+protected:
+    IUXNPCStatus() = default;
+    IUXNPCStatus(const IUXNPCStatus&) = default;
+    IUXNPCStatus& operator=(const IUXNPCStatus&) = default;
+};

@@ -1,0 +1,146 @@
+// The remote calls of the online soldier: how a receiver finds the soldiers
+// a call names and which calls it accepts, and the handlers by name.
+#include "game/soldier/SoldierCalls.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/Network.h"
+#include "game/soldier/IGameState.h"
+#include "game/soldier/PlayerNode.h"
+
+namespace SoldierCalls {
+
+PlayerNode* FindSoldier(eng::World& world, int viewID) {
+    if (viewID < 0) return nullptr;
+    eng::NetView* view = world.Service<eng::Network>().FindView(viewID);
+    return view ? view->GetComponent<PlayerNode>() : nullptr;
+}
+
+PlayerNode* Accept(PlayerNode& receiver, int viewID, const eng::NetCallInfo& info) {
+    if (viewID < 0 || !info.view || &info.view->gameObject() != &receiver.gameObject()) return nullptr;
+    if (info.view->viewId() != viewID) {
+        eng::LogWarning("soldier call naming view " + std::to_string(viewID) + " arrived through view " +
+                        std::to_string(info.view->viewId()) + " from actor " + std::to_string(info.sender) +
+                        "; ignored");
+        return nullptr;
+    }
+    return &receiver;
+}
+
+void Register(PlayerNode& s, eng::NetView& v) {
+    v.RegisterCall("OnShootRPC", &s, &PlayerNode::OnShootRPC);
+    v.RegisterCall("OnShotgunRPC", &s, &PlayerNode::OnShotgunRPC);
+    v.RegisterCall("OnMeleeRPC", &s, &PlayerNode::OnMeleeRPC);
+    v.RegisterCall("OnGearChageRPC", &s, &PlayerNode::OnGearChageRPC);
+    v.RegisterCall("OnDownRPC", &s, &PlayerNode::OnDownRPC);
+    v.RegisterCall("OnReviveRPC", &s, &PlayerNode::OnReviveRPC);
+    v.RegisterCall("OnReviveMsgRPC", &s, &PlayerNode::OnReviveMsgRPC);
+    v.RegisterCall("OnDeathRPC", &s, &PlayerNode::OnDeathRPC);
+    v.RegisterCall("OnRespwanRPC", &s, &PlayerNode::OnRespwanRPC);
+    v.RegisterCall("OnSlideRPC", &s, &PlayerNode::OnSlideRPC);
+    v.RegisterCall("OnVaultRPC", &s, &PlayerNode::OnVaultRPC);
+    v.RegisterCall("OnClimbRPC", &s, &PlayerNode::OnClimbRPC);
+}
+
+}  // namespace SoldierCalls
+
+using SoldierCalls::Accept;
+using SoldierCalls::FindSoldier;
+
+// ---- handlers --------------------------------------------------------------------------
+
+// The shot itself (damage, score, grenade hand-over) is not built yet.
+void PlayerNode::OnShootRPC(int viewID, int targetID, float fPower, bool bHeadShot, eng::Vec3 aimPosition,
+                            const eng::NetCallInfo& info) {
+    if (!Accept(*this, viewID, info) || !gear()) return;
+}
+
+void PlayerNode::OnShotgunRPC(int viewID, int targetID, float fPower, const eng::NetCallInfo& info) {
+    if (!Accept(*this, viewID, info)) return;
+    eng::Log("OnShotgunRPC = " + std::to_string(viewID) + " / " + std::to_string(targetID));
+}
+
+void PlayerNode::OnMeleeRPC(int viewID, int targetID, float fPower, const eng::NetCallInfo& info) {
+    PlayerNode* attacker = Accept(*this, viewID, info);
+    if (!attacker) return;
+    eng::Log("OnMeleeRPC = " + std::to_string(viewID) + " / " + std::to_string(targetID));
+    PlayerNode* target = FindSoldier(world(), targetID);
+    if (!target) return;
+    target->OnDamage(fPower, attacker, DAMAGETYPE::MELEE);
+    attacker->OnEffectByDamage(target);
+    target->OnHit(attacker->GetPosition(), fPower);
+}
+
+void PlayerNode::OnGearChageRPC(int viewID, int idxGear, const eng::NetCallInfo& info) {
+    PlayerNode* s = Accept(*this, viewID, info);
+    if (!s) return;
+    eng::Log("OnGearChageRPC = " + std::to_string(viewID));
+    s->OnGearChage(idxGear, true);
+}
+
+void PlayerNode::OnDownRPC(int viewID, bool bEnable, const eng::NetCallInfo& info) {
+    PlayerNode* s = Accept(*this, viewID, info);
+    if (!s) return;
+    eng::Log("OnDownRPC = " + std::to_string(viewID) + " / " + (bEnable ? "True" : "False"));
+    s->OnDown(bEnable, false);
+}
+
+void PlayerNode::OnReviveRPC(int actorID, int viewID, const eng::NetCallInfo& info) {
+    if (!Accept(*this, actorID, info) || viewID < 0) return;
+    eng::Log("OnReviveRPC = " + std::to_string(viewID) + "/" + std::to_string(this->viewId()));
+    if (PlayerNode* revived = FindSoldier(world(), viewID)) revived->OnReviveFinish(actorID);
+}
+
+void PlayerNode::OnReviveMsgRPC(int actorID, int viewID, const eng::NetCallInfo& info) {
+    PlayerNode* reviver = Accept(*this, actorID, info);
+    if (!reviver || viewID < 0) return;
+    eng::Log("OnReviveMsgRPC = " + std::to_string(actorID) + "/" + std::to_string(viewID));
+    PlayerNode* revived = FindSoldier(world(), viewID);
+    if (!revived) return;
+    if (IGameState* match = FindPartner<IGameState>(world()))
+        match->AddKilledText(reviver, revived, static_cast<int>(DAMAGETYPE::REVIVE), 0);
+}
+
+void PlayerNode::OnDeathRPC(int viewID, int ActorViewID, int idxDeath, int type, const eng::NetCallInfo& info) {
+    PlayerNode* victim = Accept(*this, viewID, info);
+    if (!victim) return;
+    eng::Log("OnDeathRPC = " + std::to_string(viewID));
+    PlayerNode* killer = FindSoldier(world(), ActorViewID);
+    if (!killer) return;
+    const DAMAGETYPE kind = type >= 1 && type <= 4 ? static_cast<DAMAGETYPE>(type) : DAMAGETYPE::WEAPON;
+    victim->OnDeath(killer, idxDeath, kind);
+}
+
+void PlayerNode::OnRespwanRPC(int viewID, const eng::NetCallInfo& info) {
+    PlayerNode* s = Accept(*this, viewID, info);
+    if (!s) return;
+    eng::Log("OnRespwanRPC = " + std::to_string(viewID));
+    s->Respwan();
+}
+
+void PlayerNode::OnSlideRPC(int viewID, const eng::NetCallInfo& info) {
+    PlayerNode* s = Accept(*this, viewID, info);
+    if (!s) return;
+    eng::Log("OnSlideRPC = " + std::to_string(viewID));
+    s->OnSlide(true);
+}
+
+void PlayerNode::OnVaultRPC(int viewID, const eng::NetCallInfo& info) {
+    PlayerNode* s = Accept(*this, viewID, info);
+    if (!s) return;
+    eng::Log("OnVaultRPC = " + std::to_string(viewID));
+    s->OnVault(true);
+}
+
+void PlayerNode::OnClimbRPC(int viewID, const eng::NetCallInfo& info) {
+    PlayerNode* s = Accept(*this, viewID, info);
+    if (!s) return;
+    eng::Log("OnClimbRPC = " + std::to_string(viewID));
+    s->OnClimb(true);
+}
+
+// ---- the remote copy's follow-up ----------------------------------------------------------
+
+// Not built yet beyond tracking the base-layer state.
+void PlayerNode::UpdateNPCInfo() { SendPlayerInfo(); }
