@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
 #include "game/hud/IHudTouch.h"
+#include "game/soldier/IUXPlayer.h"
 
 #include <array>
 #include <memory>
@@ -27,13 +28,9 @@ struct HudLayout {
 inline constexpr HudLayout kCampaignHudLayout{.button = 0.22f, .middle = 0.45f};
 inline constexpr HudLayout kOnlineHudLayout{.button = 0.2f, .middle = 0.5f};
 
-class HudCore : public eng::Component, public IHudTouch {
+// GAMEBUTTON (HudButtons): the value is also the index of the button's rectangle.
+class HudCore : public eng::Component, public IHudTouch, public HudButtons {
 public:
-    // The value is also the index of the button's rectangle.
-    enum GAMEBUTTON {
-        FIRE = 0, MELEE = 1, SCOPE = 2, GRENADE = 3, COVER = 4, CROUCH = 5, SPRINT = 6, GEAR = 7, RELOAD = 8,
-        SUBMIT = 9, RANK = 10, REVIVE = 11, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15, MAX = 16
-    };
 
     // One gamepad button: the engine's input name and the HUD button it acts as.
     struct JoystickNode {

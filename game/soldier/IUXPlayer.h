@@ -3,13 +3,17 @@
 // local player; campaign UX_PlayerS, 0.3 s after set-up), as the soldier
 // calls them. Made by the HUD module's maker (SOLDIER_PART); without one
 // every call into the display is skipped.
-class IUXPlayer {
-public:
-    // GAMEBUTTON values.
+// The displays' buttons. The displays derive from it as well, so a display
+// that is also an IUXPlayer names GAMEBUTTON and its values unambiguously.
+struct HudButtons {
     enum GAMEBUTTON : int {
         FIRE = 0, MELEE = 1, SCOPE = 2, GRENADE = 3, COVER = 4, CROUCH = 5, SPRINT = 6, GEAR = 7, RELOAD = 8,
         SUBMIT = 9, RANK = 10, REVIVE = 11, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15, MAX = 16
     };
+};
+
+class IUXPlayer : public HudButtons {
+public:
     virtual ~IUXPlayer() = default;
 
     virtual void Clear() = 0;
