@@ -368,6 +368,15 @@ TEST(HudDraw, SniperOverlayOpacity) {
     EXPECT_FALSE(r.Drawn("UI/Play/ui_sniper_hud"));
 }
 
+TEST(HudStart, BothSkinsHoldTheDisplaysStyles) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        HudWorld r("", w, h);
+        const auto skin = GameHolder::inst().GetSkin();
+        ASSERT_TRUE(skin) << w;
+        for (const char* style : {"Text8", "Text16"}) EXPECT_TRUE(skin->FindStyle(style)) << w << " " << style;
+    }
+}
+
 TEST(HudStart, AddsItsRouterAndLoadsEveryPicture) {
     HudRig r;
     EXPECT_TRUE(r.soldierObject->GetComponent<GameButtonS>());

@@ -1,6 +1,8 @@
 // The move stick: touch capture and clamping, the angles it hands the
 // soldier, the keyboard on the desktop, the far push, gamepad and drawing.
+#include "game/hud/GameStick.h"
 #include "game/hud/StickCore.h"
+#include "game/soldier/IGameState.h"
 #include "HudRig.h"
 
 #include <glm/geometric.hpp>
@@ -238,6 +240,31 @@ TEST(StickOnline, QuietInTheRoomAndTheResult) {
     r.stick->state = 8;  // RESULT
     r.Step();
     EXPECT_EQ(r.soldier->sticks.size(), 1u);
+}
+
+// The online stick asks the scene's match state; without one it runs.
+struct FakeGameState : eng::Component, IGameState {
+    int state = IGameState::ROOM;
+    int GetGameState() const override { return state; }
+    void SetUserNode(PlayerNode*) override {}
+    void AddKilledText(PlayerNode*, PlayerNode*, int, int) override {}
+    void OnGameFailed() override {}
+    void OnGameResult(bool) override {}
+};
+
+TEST(StickOnline, ReadsTheMatchStatePartner) {
+    HudWorld w("android");
+    w.world.MakeCurrent();
+    auto* match = w.world.CreateObject("Scripts")->AddComponent<FakeGameState>();
+    auto* stick = w.soldierObject->AddComponent<GameStick>();
+    w.Step();
+    w.input().InjectTouch(0, TouchPhase::Began, {300, 300});
+    w.Step();
+    EXPECT_EQ(stick->_joystickIndex, -1) << "no input in the room";
+    match->state = IGameState::PLAYING;
+    w.input().InjectTouch(1, TouchPhase::Began, {300, 300});
+    w.Step();
+    EXPECT_EQ(stick->_joystickIndex, 1);
 }
 
 }  // namespace
