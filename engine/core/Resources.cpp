@@ -90,6 +90,10 @@ std::shared_ptr<JsonAsset> Resources::ParseJsonFile(const std::string& filePath,
                      ": " + (colon != std::string::npos ? what.substr(colon) : what);
         }
         return nullptr;
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number out of range (1e999) is this file's error too.
+        if (error) *error = filePath + ": " + e.what();
+        return nullptr;
     }
     return asset;
 }
@@ -198,7 +202,13 @@ std::shared_ptr<Resource> Resources::LoadRaw(std::type_index t, std::string_view
     }
     for (auto& e : Loaders()) {
         if (!Matches(e, t, f)) continue;
-        auto res = e.load(f, m_world);
+        std::shared_ptr<Resource> res;
+        try {
+            res = e.load(f, m_world);
+        } catch (const nlohmann::json::exception& ex) {
+            LogError("Resource '" + std::string(path) + "' (" + f.filePath + "): " + ex.what());
+            return nullptr;
+        }
         if (!res) return nullptr;
         res->SetPath(std::string(path));
         m_cache[key] = res;

@@ -13,6 +13,14 @@
 
 namespace eng {
 
+namespace {
+// A scene is named, never reached by a path: data/scenes/<name>.json stays in data/scenes.
+bool IsSceneName(std::string_view name) {
+    return !name.empty() && name.find("..") == std::string_view::npos && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos;
+}
+}  // namespace
+
 const nlohmann::json* Scene::settings() const { return m_settings.get(); }
 
 SceneManager::SceneManager(World& world) : m_world(world) {
@@ -23,8 +31,13 @@ SceneManager::SceneManager(World& world) : m_world(world) {
         if (!asset)
             LogError(err);
         else if (asset->json().contains("scenes") && asset->json()["scenes"].is_array())
-            for (auto& s : asset->json()["scenes"])
-                if (s.is_string()) m_build.push_back(s.get<std::string>());
+            for (auto& s : asset->json()["scenes"]) {
+                if (!s.is_string()) continue;
+                // Kept in place (build indexes stay as listed) but never loaded.
+                if (!IsSceneName(s.get<std::string>()))
+                    LogError(buildFile + ": entry '" + s.get<std::string>() + "' is not a scene name; it cannot be loaded");
+                m_build.push_back(s.get<std::string>());
+            }
     }
     m_persistent = std::make_unique<Scene>();
     m_persistent->m_name = "DontDestroyOnLoad";
@@ -42,11 +55,11 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
 }
 
 bool SceneManager::HasScene(std::string_view name) const {
+    if (!IsSceneName(name)) return false;
     if (BuildIndexOf(name) >= 0) return true;
     // Scenes outside the build list still load by name (tests, tools).
     std::error_code ec;
-    return !name.empty() && name.find("..") == std::string_view::npos && name.find('/') == std::string_view::npos &&
-           std::filesystem::is_regular_file(m_world.dataDir() + "/scenes/" + std::string(name) + ".json", ec);
+    return std::filesystem::is_regular_file(m_world.dataDir() + "/scenes/" + std::string(name) + ".json", ec);
 }
 
 bool SceneManager::LoadScene(std::string_view name, LoadMode mode) {

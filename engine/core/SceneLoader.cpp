@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace eng {
 
 using nlohmann::json;
@@ -38,6 +40,7 @@ int LayerFromJson(const json& j, bool& ok) {
 }  // namespace
 
 GameObject* SceneLoader::NewObject(std::string name, Transform* parent, Scene* scene) {
+    ++m_objects;
     auto owned = std::make_unique<GameObject>(m_world, std::move(name));
     GameObject* go = owned.get();
     go->m_id = m_world.internal().nextId++;
@@ -150,6 +153,14 @@ bool SceneLoader::BuildTemplateInto(std::string_view path, Transform* parent, Sc
         LogError(outer.file + ": templates nest deeper than " + std::to_string(kMaxTemplateDepth) + " at '" + std::string(path) + "'");
         return false;
     }
+    // A template inside itself, directly or through others, would never end.
+    if (std::find(m_templates.begin(), m_templates.end(), path) != m_templates.end()) {
+        std::string chain;
+        for (const auto& t : m_templates) chain += t + " -> ";
+        LogError(outer.file + ": template '" + std::string(path) + "' includes itself (" + chain + std::string(path) +
+                 "); skipped");
+        return false;
+    }
     auto asset = m_world.resources().Load<JsonAsset>(path);
     if (!asset) {
         LogError(outer.file + ": template '" + std::string(path) + "' could not be loaded");
@@ -163,7 +174,9 @@ bool SceneLoader::BuildTemplateInto(std::string_view path, Transform* parent, Sc
     LoadContext inner;
     inner.file = std::string(path);
     inner.world = &m_world;
+    m_templates.emplace_back(path);
     out = BuildNode(j, parent, scene, inner, depth + 1);
+    m_templates.pop_back();
     inner.root = out;
     for (auto& fn : inner.deferred) fn();
     return out != nullptr;
@@ -172,6 +185,11 @@ bool SceneLoader::BuildTemplateInto(std::string_view path, Transform* parent, Sc
 GameObject* SceneLoader::BuildNode(const json& node, Transform* parent, Scene* scene, LoadContext& ctx, int depth) {
     if (!node.is_object()) {
         LogWarning(ctx.file + ": an object node must be a JSON object; skipped");
+        return nullptr;
+    }
+    if (m_objects >= kMaxObjects) {
+        if (!m_capLogged) LogError(ctx.file + ": one load builds at most " + std::to_string(kMaxObjects) + " objects; the rest is skipped");
+        m_capLogged = true;
         return nullptr;
     }
     GameObject* go = nullptr;
@@ -189,9 +207,16 @@ GameObject* SceneLoader::BuildNode(const json& node, Transform* parent, Scene* s
         ApplyNodeFields(node, *go, ctx, false);
     }
     if (auto ch = node.find("children"); ch != node.end()) {
-        if (ch->is_array())
+        if (ch->is_array() && m_nodeDepth >= kMaxNodeDepth) {
+            if (!m_depthLogged)
+                LogError(ctx.file + ": object '" + go->path() + "': children nest deeper than " +
+                         std::to_string(kMaxNodeDepth) + " levels; the deeper ones are skipped");
+            m_depthLogged = true;
+        } else if (ch->is_array()) {
+            ++m_nodeDepth;
             for (auto& c : *ch) BuildNode(c, &go->transform(), scene, ctx, depth);
-        else
+            --m_nodeDepth;
+        } else
             LogWarning(ctx.file + ": object '" + go->path() + "': \"children\" must be a list");
     }
     return go;

@@ -21,6 +21,12 @@ class LoadContext;
 
 class SceneLoader {
 public:
+    // Bounds on what one load may build, whatever the data says: nodes
+    // nested deeper are skipped (the stack stays small), objects past the
+    // cap are not built (a template tree cannot grow without end).
+    static constexpr int kMaxNodeDepth = 256;
+    static constexpr std::size_t kMaxObjects = 50000;
+
     explicit SceneLoader(World& world) : m_world(world) {}
 
     // Loads the "objects" of a scene file into scene. False (one clear error) on bad files.
@@ -41,6 +47,11 @@ private:
     World& m_world;
     std::vector<Component*> m_created;  // file order
     const GameObject* m_cloneSource = nullptr;
+    std::vector<std::string> m_templates;  // templates being built, outermost first
+    int m_nodeDepth = 0;
+    std::size_t m_objects = 0;
+    bool m_depthLogged = false;
+    bool m_capLogged = false;
 };
 
 
