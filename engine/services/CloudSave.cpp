@@ -1,24 +1,43 @@
 #include "engine/services/CloudSave.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/World.h"
 #include "engine/services/ServiceQueue.h"
 #include "engine/services/ServiceScript.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace eng {
 
 namespace {
 constexpr std::string_view kService = "cloud";
 
+// Stamps read from the copy stay far from the end of their type.
+constexpr std::int64_t kMaxStamp = INT64_MAX / 2;
+
 // Strictly rising write stamps, so that two writes in one microsecond still order.
 std::int64_t NextStamp(std::int64_t& last) {
     const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
                                  std::chrono::system_clock::now().time_since_epoch()).count();
-    last = std::max(now, last + 1);
+    last = std::max(now, SaturatingAdd(last, std::int64_t{1}));
     return last;
+}
+
+// The copy as an object: an absent file is an empty copy; one that does not
+// read is a failure, logged, and the caller must not write over it.
+bool ReadCopy(const std::string& path, nlohmann::json& out, std::string_view operation) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        out = nlohmann::json::object();
+        return true;
+    }
+    if (ReadJsonFile(path, out) && out.is_object()) return true;
+    LogError("CloudSave: the cloud copy " + path + " cannot be read; the " + std::string(operation) +
+             " fails and the copy is left as it is");
+    return false;
 }
 }  // namespace
 
@@ -77,12 +96,12 @@ void CloudSave::Load() {
     m_queue.Post([this, ok] {
         if (!ok || !m_initialized || !m_cloudSaving) { onLoadComplete(false); return; }
         nlohmann::json remote;
-        if (!ReadJsonFile(filePath(), remote) || !remote.is_object()) remote = nlohmann::json::object();
+        if (!ReadCopy(filePath(), remote, "load")) { onLoadComplete(false); return; }
         std::vector<std::string> changed;
         for (auto it = remote.begin(); it != remote.end(); ++it) {
             const auto& v = it.value();
             if (!v.is_object() || !v.contains("value") || !v["value"].is_string()) continue;
-            const std::int64_t stamp = JsonInt64(v, "stamp", 0);
+            const std::int64_t stamp = ClampCounter(JsonInt64(v, "stamp", 0), std::int64_t{0}, kMaxStamp);
             CloudString* s = Find(it.key());
             if (!s) continue;  // keys nobody created stay in the cloud
             // Latest wins; on a tie the cloud copy wins.
@@ -108,11 +127,12 @@ void CloudSave::Save() {
     m_queue.Post([this, scriptedOk] {
         if (!scriptedOk || !m_initialized || !m_cloudSaving) { onSaveComplete(false); return; }
         nlohmann::json remote;
-        if (!ReadJsonFile(filePath(), remote) || !remote.is_object()) remote = nlohmann::json::object();
+        if (!ReadCopy(filePath(), remote, "save")) { onSaveComplete(false); return; }
         for (const auto& [key, s] : m_strings) {
             if (!s->m_hasValue) continue;
             auto it = remote.find(key);
-            const std::int64_t remoteStamp = it != remote.end() && it->is_object() ? JsonInt64(*it, "stamp", 0) : 0;
+            const std::int64_t remoteStamp =
+                it != remote.end() && it->is_object() ? ClampCounter(JsonInt64(*it, "stamp", 0), std::int64_t{0}, kMaxStamp) : 0;
             // The cloud holds a later value (or another one of the same moment: the cloud wins ties).
             if (it != remote.end() && it->is_object() && remoteStamp >= s->m_stamp &&
                 JsonText(*it, "value") != s->m_value)

@@ -2,7 +2,8 @@
 // Cloud key-value save: named strings with a merge rule and a default, a
 // storage load and save, and handlers for their completion. A local file in
 // the storage folder stands in for the remote copy; the outcome script can
-// make each operation fail or go unanswered.
+// make each operation fail or go unanswered. A copy that does not read fails
+// the load or save with a log line and is never written over.
 #include "engine/services/Event.h"
 
 #include <cstdint>

@@ -1,10 +1,17 @@
 #include "engine/services/Purchases.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/World.h"
 #include "engine/services/ServiceQueue.h"
 
 #include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace eng {
 
@@ -33,6 +40,81 @@ E ParseReason(const std::pair<std::string_view, E> (&table)[N], std::string_view
         if (name == text) return value;
     return fallback;
 }
+
+// Transaction numbers stay far from the end of their type, whatever a ledger says.
+constexpr long kMaxTransaction = 1'000'000'000'000'000L;
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Reads what it can of a ledger that does not parse (a write cut short):
+// the counter and every entry that was complete before the damage.
+class LedgerSalvage : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::int64_t next = 1;
+    std::vector<std::pair<std::string, std::string>> entries;  // (transaction, product)
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t v) override { return Number(v); }
+    bool number_unsigned(number_unsigned_t v) override {
+        return Number(static_cast<std::int64_t>(std::min<number_unsigned_t>(v, INT64_MAX)));
+    }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t& v) override {
+        if (InEntry() && m_key == "transactionId") m_transaction = v;
+        if (InEntry() && m_key == "productId") m_product = v;
+        return true;
+    }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t& k) override {
+        m_key = k;
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        if (++m_depth == 3) m_transaction.clear(), m_product.clear();
+        return true;
+    }
+    bool end_object() override {
+        if (InEntry()) Keep();
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (++m_depth == 2) m_inList = m_key == "unconsumed";
+        return true;
+    }
+    bool end_array() override {
+        if (m_depth-- == 2) m_inList = false;
+        return true;
+    }
+    // The write stopped here: an entry whose two fields made it counts.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+        if (InEntry()) Keep();
+        return false;
+    }
+
+private:
+    bool InEntry() const { return m_depth == 3 && m_inList; }
+    void Keep() {
+        if (!m_transaction.empty() && !m_product.empty()) entries.emplace_back(m_transaction, m_product);
+        m_transaction.clear();
+        m_product.clear();
+    }
+    bool Number(std::int64_t v) {
+        if (m_depth == 1 && m_key == "nextTransaction") next = v;
+        return true;
+    }
+    int m_depth = 0;
+    bool m_inList = false;
+    std::string m_key, m_transaction, m_product;
+};
 
 std::vector<CatalogueProduct> CatalogueFrom(const nlohmann::json& list) {
     std::vector<CatalogueProduct> out;
@@ -114,21 +196,63 @@ std::string Purchases::ledgerPath() const {
 void Purchases::LoadLedger() {
     if (m_ledgerLoaded) return;
     m_ledgerLoaded = true;
+    const std::string path = ledgerPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::int64_t next = 1;
+    std::vector<std::pair<std::string, std::string>> read;
     nlohmann::json doc;
-    if (!ReadJsonFile(ledgerPath(), doc) || !doc.is_object()) return;
-    m_nextTransaction = std::max<long>(1, static_cast<long>(JsonInt64(doc, "nextTransaction", 1)));
-    if (auto u = doc.find("unconsumed"); u != doc.end() && u->is_array())
-        for (const auto& e : *u)
-            if (const std::string t = JsonText(e, "transactionId"), p = JsonText(e, "productId"); !t.empty() && !p.empty())
-                m_unconsumed.push_back(Entry{t, p});
+    if (ReadJsonFile(path, doc) && doc.is_object()) {
+        next = JsonInt64(doc, "nextTransaction", 1);
+        if (auto u = doc.find("unconsumed"); u != doc.end() && u->is_array())
+            for (const auto& e : *u)
+                if (std::string t = JsonText(e, "transactionId"), p = JsonText(e, "productId"); !t.empty() && !p.empty())
+                    read.emplace_back(std::move(t), std::move(p));
+    } else {
+        // Paid purchases may be in there: the file goes aside, never under a
+        // new ledger, and what still reads is kept.
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        LedgerSalvage salvage;
+        nlohmann::json::sax_parse(text.str(), &salvage);
+        next = salvage.next;
+        read = std::move(salvage.entries);
+        const std::string aside = path + ".corrupt-" + UtcStamp();
+        std::filesystem::rename(path, aside, ec);
+        if (ec) {
+            LogError("Purchases: the purchase ledger " + path + " cannot be read nor moved aside (" + ec.message() +
+                     "); purchases are not recorded until it is fixed");
+            m_ledgerBroken = true;
+            return;
+        }
+        LogError("Purchases: the purchase ledger " + path + " could not be read; moved it to " + aside + " and kept " +
+                 std::to_string(read.size()) + " purchases from it");
+    }
+    m_nextTransaction = ClampCounter(next, 1L, kMaxTransaction);
+    std::set<std::string> seen;
+    for (auto& [t, p] : read) {
+        // A transaction is delivered once, however often the file lists it.
+        if (!seen.insert(t).second) {
+            LogWarning("Purchases: transaction " + t + " is listed twice in the ledger; kept once");
+            continue;
+        }
+        m_unconsumed.push_back(Entry{t, p});
+    }
     // Never hand out an id the ledger already holds, whatever its counter says.
-    for (const Entry& e : m_unconsumed)
-        if (e.transactionId.size() > 1 && e.transactionId[0] == 'T' &&
-            e.transactionId.find_first_not_of("0123456789", 1) == std::string::npos && e.transactionId.size() < 18)
-            m_nextTransaction = std::max(m_nextTransaction, std::stol(e.transactionId.substr(1)) + 1);
+    for (const Entry& e : m_unconsumed) {
+        if (e.transactionId.size() < 2 || e.transactionId[0] != 'T') continue;
+        long n = 0;
+        const char* end = e.transactionId.data() + e.transactionId.size();
+        const auto [ptr, err] = std::from_chars(e.transactionId.data() + 1, end, n);
+        if (err == std::errc() && ptr == end && n >= 0)
+            m_nextTransaction = std::max(m_nextTransaction, std::min(SaturatingAdd(n, 1L), kMaxTransaction));
+    }
+    if (!std::filesystem::exists(path, ec)) SaveLedger();  // what was kept is on disk again
 }
 
 void Purchases::SaveLedger() {
+    if (m_ledgerBroken) return;
     nlohmann::json list = nlohmann::json::array();
     for (const auto& e : m_unconsumed) list.push_back({{"transactionId", e.transactionId}, {"productId", e.productId}});
     if (!WriteJsonFileAtomic(ledgerPath(), {{"nextTransaction", m_nextTransaction}, {"unconsumed", list}}))
@@ -193,11 +317,22 @@ void Purchases::Initialize(StoreListener& listener, const PurchaseConfig& config
         m_initialized = true;
         m_listener->OnInitialized(*this);
         // Purchases paid for but never completed come back now.
-        for (const Entry& e : std::vector<Entry>(m_unconsumed)) {
-            if (std::find(m_inDelivery.begin(), m_inDelivery.end(), e.transactionId) != m_inDelivery.end()) continue;
-            Deliver(e);
-        }
+        DeliverUnconsumed();
     }, o.delay);
+}
+
+bool Purchases::Unconsumed(const std::string& transactionId) const {
+    return std::any_of(m_unconsumed.begin(), m_unconsumed.end(),
+                       [&](const Entry& x) { return x.transactionId == transactionId; });
+}
+
+void Purchases::DeliverUnconsumed() {
+    for (const Entry& e : std::vector<Entry>(m_unconsumed)) {
+        // The listener may have completed it during an earlier delivery of this loop.
+        if (!Unconsumed(e.transactionId)) continue;
+        if (std::find(m_inDelivery.begin(), m_inDelivery.end(), e.transactionId) != m_inDelivery.end()) continue;
+        Deliver(e);
+    }
 }
 
 void Purchases::Deliver(const Entry& e) {
@@ -236,7 +371,8 @@ void Purchases::InitiatePurchase(std::string_view productId) {
         return;
     }
     // The store has taken the payment: write it down before anything can be lost.
-    Entry e{"T" + std::to_string(m_nextTransaction++), o.Text("productId", productId)};
+    Entry e{"T" + std::to_string(m_nextTransaction), o.Text("productId", productId)};
+    m_nextTransaction = std::min(SaturatingAdd(m_nextTransaction, 1L), kMaxTransaction);
     m_unconsumed.push_back(e);
     SaveLedger();
     m_inDelivery.push_back(e.transactionId);
@@ -244,9 +380,7 @@ void Purchases::InitiatePurchase(std::string_view productId) {
     m_queue.Post([this, e] {
         m_purchaseInFlight = false;
         std::erase(m_inDelivery, e.transactionId);
-        if (std::none_of(m_unconsumed.begin(), m_unconsumed.end(),
-                         [&](const Entry& x) { return x.transactionId == e.transactionId; }))
-            return;
+        if (!Unconsumed(e.transactionId)) return;
         Deliver(e);
     }, o.delay);
 }
@@ -266,12 +400,7 @@ void Purchases::RestoreTransactions(std::function<void(bool)> done) {
     if (o.none()) return;
     const bool ok = o.is("success") && m_initialized;
     m_queue.Post([this, ok, done = std::move(done)] {
-        if (ok) {
-            for (const Entry& e : std::vector<Entry>(m_unconsumed)) {
-                if (std::find(m_inDelivery.begin(), m_inDelivery.end(), e.transactionId) != m_inDelivery.end()) continue;
-                Deliver(e);
-            }
-        }
+        if (ok) DeliverUnconsumed();
         if (done) done(ok);
     }, o.delay);
 }

@@ -4,7 +4,9 @@
 // reads the products the store offers and starts purchases; answers reach the
 // listener on a later frame. Purchases the listener has not completed are
 // kept in a ledger file and delivered again at the next initialisation, so a
-// kill between payment and crediting loses nothing.
+// kill between payment and crediting loses nothing. A ledger that does not
+// read is moved aside ("<file>.corrupt-<UTC time>") with a log line, never
+// written over, and the purchases that still read are kept.
 #include "engine/services/ServiceScript.h"
 
 #include <functional>
@@ -122,6 +124,8 @@ private:
     };
     void LoadLedger();
     void SaveLedger();
+    bool Unconsumed(const std::string& transactionId) const;
+    void DeliverUnconsumed();
     void Deliver(const Entry& e);
     Product ProductFor(std::string_view id) const;
 
@@ -134,6 +138,7 @@ private:
     std::vector<Product> m_products;
 
     bool m_ledgerLoaded = false;
+    bool m_ledgerBroken = false;  // unreadable and could not be moved aside: never overwritten
     long m_nextTransaction = 1;
     std::vector<Entry> m_unconsumed;       // persisted
     std::vector<std::string> m_inDelivery; // transaction ids queued for the listener

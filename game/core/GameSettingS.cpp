@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "game/core/SlashList.h"
 
 GameSettingS::GameSettingS(eng::World& world) : m_world(&world) {
     const auto& screen = world.Service<eng::Screen>();
@@ -13,6 +14,14 @@ GameSettingS::GameSettingS(eng::World& world) : m_world(&world) {
     AddSetting(QUALITY, SWITCH, "Quality", true, 0, 100);
     AddSetting(VOLUME, ONOFF, "Volume", true, 0, 100);
     AddSetting(SENSITIVE, ONOFF, "Sensitive", true, 0, 100);
+}
+
+std::array<int, GameSettingS::MAX> GameSettingS::StoredStates(std::string_view stored) {
+    const auto fields = slash_list::Parse(stored, MAX);
+    std::array<int, MAX> states = kStoredDefaults;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        states[i] = slash_list::Field(fields, i, kStoredDefaults[i], 0, kStoredMaxima[i]);
+    return states;
 }
 
 void GameSettingS::AddSetting(int index, CONTROLTYPE type, std::string name, bool enable, int state, float value) {

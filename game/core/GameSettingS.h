@@ -4,7 +4,9 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Types.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GameSettingS : public eng::LazySingleton<GameSettingS> {
@@ -23,6 +25,13 @@ public:
 
     // Measures the screen through the world's screen service.
     explicit GameSettingS(eng::World& world);
+
+    // The states a stored "GAMESETTING" list stands for: the defaults
+    // ("1/100/50"), each replaced by its field when that parses (clamped to
+    // the setting's range).
+    static constexpr std::array<int, MAX> kStoredDefaults{1, 100, 50};
+    static constexpr std::array<int, MAX> kStoredMaxima{2, 100, 100};
+    static std::array<int, MAX> StoredStates(std::string_view stored);
 
     void SetStateByIndex(int index, int state, bool force);
     int GetStateByIndex(int index) const;

@@ -15,10 +15,12 @@ std::optional<int> ParseField(std::string_view f) {
 }
 }  // namespace
 
-std::vector<std::optional<int>> Parse(std::string_view text) {
+std::vector<std::optional<int>> Parse(std::string_view text) { return Parse(text, std::string_view::npos); }
+
+std::vector<std::optional<int>> Parse(std::string_view text, std::size_t maxFields) {
     std::vector<std::optional<int>> fields;
     std::size_t start = 0;
-    while (true) {
+    while (fields.size() < maxFields) {
         const std::size_t slash = text.find('/', start);
         const std::string_view f = text.substr(start, slash == std::string_view::npos ? std::string_view::npos
                                                                                       : slash - start);
@@ -27,6 +29,12 @@ std::vector<std::optional<int>> Parse(std::string_view text) {
         start = slash + 1;
     }
     return fields;
+}
+
+std::size_t FieldCount(std::string_view text) {
+    std::size_t n = 1;
+    for (char c : text) n += c == '/';
+    return n;
 }
 
 bool IsClean(std::string_view text) {

@@ -10,6 +10,10 @@
 namespace slash_list {
 
 std::vector<std::optional<int>> Parse(std::string_view text);
+// Only the first maxFields fields: a list longer than its record costs nothing.
+std::vector<std::optional<int>> Parse(std::string_view text, std::size_t maxFields);
+// The number of fields, without parsing them.
+std::size_t FieldCount(std::string_view text);
 // True when every field is a decimal integer.
 bool IsClean(std::string_view text);
 std::string Join(std::span<const int> values);

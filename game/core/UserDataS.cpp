@@ -1,6 +1,7 @@
 #include "game/core/UserDataS.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/World.h"
 #include "game/core/GameData.h"
 #include "game/core/ProfileCore.h"
@@ -190,15 +191,17 @@ const std::vector<int>* UserDataS::MissionList(int index, int idxDate, bool stat
 }
 
 void UserDataS::SetCharMissionValue(int index, int idxDate, int idxType, int value) {
-    if (GetCharByIndex(index))
-        eng::Log("SetCharMissionValue = " + std::to_string(index) + "/" + std::to_string(idxDate));
     auto* list = MissionList(index, idxDate, false);
-    if (list && InList(*list, idxType)) (*list)[idxType] = value;
+    if (!list || !InList(*list, idxType)) return;
+    // Logged once it is stored: fields past the list must not flood the log.
+    eng::Log("SetCharMissionValue = " + std::to_string(index) + "/" + std::to_string(idxDate));
+    (*list)[idxType] = value;
 }
 
+// Counters come back from storage at up to INT_MAX: adds stop there.
 void UserDataS::AddCharMissionValue(int index, int idxDate, int idxType, int value) {
     auto* list = MissionList(index, idxDate, false);
-    if (list && InList(*list, idxType)) (*list)[idxType] += value;
+    if (list && InList(*list, idxType)) (*list)[idxType] = eng::SaturatingAdd((*list)[idxType], value);
 }
 
 int UserDataS::GetCharMissionValue(int index, int idxDate, int idxType) const {
@@ -218,7 +221,7 @@ void UserDataS::SetCharMissionState(int index, int idxDate, int idxType, int val
 
 void UserDataS::AddCharMissionState(int index, int idxDate, int idxType, int value) {
     auto* list = MissionList(index, idxDate, true);
-    if (list && InList(*list, idxType)) (*list)[idxType] += value;
+    if (list && InList(*list, idxType)) (*list)[idxType] = eng::SaturatingAdd((*list)[idxType], value);
 }
 
 int UserDataS::GetCharMissionState(int index, int idxDate, int idxType) const {
@@ -262,7 +265,7 @@ void UserDataS::SetCharMissionMode(int index, int type, int value) {
 
 void UserDataS::AddCharMissionMode(int index, int type, int value) {
     CharNode* c = GetCharByIndex(index);
-    if (int* m = c ? Find(c->mListMissionMode, type) : nullptr) *m += value;
+    if (int* m = c ? Find(c->mListMissionMode, type) : nullptr) *m = eng::SaturatingAdd(*m, value);
 }
 
 int UserDataS::GetCharMissionMode(int index, int type) const {

@@ -102,7 +102,7 @@ void UserSaveDataS::Reset() {
 void UserSaveDataS::ReadUserGoods() {
     const std::string value = Get("USERGOODS", "0/0/0");
     eng::Log("USERGOODS+ " + value);
-    const auto f = slash_list::Parse(value);
+    const auto f = slash_list::Parse(value, 3);
     auto& user = m_world->Service<UserDataS>();
     const int process = Field(f, 2, 0, 0, kMaxCharacter);
     user.SetPropertyByIndex(UserDataS::GOLD, Field(f, 0, 0, 0, kIntMax));
@@ -115,7 +115,7 @@ void UserSaveDataS::ReadUserChar() {
     auto& user = m_world->Service<UserDataS>();
     const int maxExp = m_world->Service<GameData>().GetMaxExp();
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const auto f = slash_list::Parse(Get(CharKey(c), std::to_string(c) + "/0/1"));
+        const auto f = slash_list::Parse(Get(CharKey(c), std::to_string(c) + "/0/1"), 3);
         // Field 0 repeats the character index; the key decides which record it is.
         user.AddChar(c, Field(f, 1, 0, 0, maxExp), Field(f, 2, 1, 1, kMaxStage), 0, 0, 0, 0, 0, 0, 0);
     }
@@ -129,7 +129,7 @@ void UserSaveDataS::ReadUserWeapon() {
         for (int w = 0; w < count; ++w) {
             const std::string fallback =
                 std::to_string(c) + "/" + std::to_string(w) + "/" + (w <= 1 ? "1" : "0") + "/0/0/0/0";
-            const auto f = slash_list::Parse(Get(ItemKey(c, w), fallback));
+            const auto f = slash_list::Parse(Get(ItemKey(c, w), fallback), 7);
             // Fields 0 and 1 repeat the character and weapon id; the key decides.
             const int state = Field(f, 2, 0, 0, 1);
             if (state == 0) continue;
@@ -150,7 +150,7 @@ void UserSaveDataS::ReadUserSlot() {
         return *f[i];
     };
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const auto f = slash_list::Parse(Get(UserKey(c, "SLOT"), "0/1"));
+        const auto f = slash_list::Parse(Get(UserKey(c, "SLOT"), "0/1"), 2);
         const int primary = weaponOr(f, 0, 0);
         const int secondary = weaponOr(f, 1, 1);
         if (auto* slot = user.GetItemSlotByIndex(c, UserDataS::PRIMARY)) slot->index = primary;
@@ -171,7 +171,9 @@ void UserSaveDataS::ReadUserMission() {
     auto reset = m_secure->Batch();
     bool resetPending = false;
     const auto apply = [&](int c, int date, bool states, const std::string& text, int lo, int hi) {
-        const auto f = slash_list::Parse(text);
+        // Fields past the record's list have no effect: they are not even parsed.
+        const int count = states ? user.GetCharMissionStateCount(c, date) : user.GetCharMissionValueCount(c, date);
+        const auto f = slash_list::Parse(text, static_cast<std::size_t>(std::max(count, 0)));
         for (std::size_t i = 0; i < f.size(); ++i) {
             if (!f[i]) continue;  // not a number: the entry keeps what it holds
             const int v = std::clamp(*f[i], lo, hi);
@@ -213,10 +215,10 @@ void UserSaveDataS::ReadUserMission() {
 
         const std::string stateTotal = Get(UserKey(c, "MISSIONSTATETOTAL"), kThirtyZeros);
         eng::Log("strStateTotal = " + stateTotal);
-        eng::Log("_parts.Length = " + std::to_string(slash_list::Parse(stateTotal).size()));
+        eng::Log("_parts.Length = " + std::to_string(slash_list::FieldCount(stateTotal)));
         apply(c, MissionTypes::TOTAL, true, stateTotal, 0, 1);
 
-        eng::Log("_parts.Length = " + std::to_string(slash_list::Parse(stateDay).size()));
+        eng::Log("_parts.Length = " + std::to_string(slash_list::FieldCount(stateDay)));
         apply(c, MissionTypes::DAY, true, stateDay, 0, 1);
     }
     if (resetPending && !reset.Commit()) eng::LogError("daily mission reset: the store refused the write");
@@ -225,7 +227,7 @@ void UserSaveDataS::ReadUserMission() {
 void UserSaveDataS::ReadUserMissionMode() {
     auto& user = m_world->Service<UserDataS>();
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const auto f = slash_list::Parse(Get(UserKey(c, "MISSIONMODE"), "0/0/0"));
+        const auto f = slash_list::Parse(Get(UserKey(c, "MISSIONMODE"), "0/0/0"), kMissionModes);
         for (int i = 0; i < kMissionModes && i < static_cast<int>(f.size()); ++i)
             if (f[i]) user.SetCharMissionMode(c, i, std::clamp(*f[i], 0, kIntMax));
     }
@@ -234,11 +236,10 @@ void UserSaveDataS::ReadUserMissionMode() {
 void UserSaveDataS::ReadGameSetting() {
     const std::string value = Get("GAMESETTING", "1/100/50");
     eng::Log("ReadGameSetting = " + value);
-    const auto f = slash_list::Parse(value);
     auto& setting = m_world->Service<GameSettingS>();
-    const int hi[] = {2, 100, 100};
-    for (int i = 0; i < 3 && i < static_cast<int>(f.size()); ++i)
-        if (f[i]) setting.SetStateByIndex(i, std::clamp(*f[i], 0, hi[i]), true);
+    // A garbled field takes its default, never a leftover state (volume 0 mutes the game).
+    const auto states = GameSettingS::StoredStates(value);
+    for (int i = 0; i < GameSettingS::MAX; ++i) setting.SetStateByIndex(i, states[static_cast<std::size_t>(i)], true);
     // The stored volume reaches the listener on every read, not only when a
     // slider moves, so a muted player stays muted after a restart.
     setting.ApplyStoredVolume();

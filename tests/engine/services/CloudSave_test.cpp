@@ -2,6 +2,8 @@
 #include "engine/services/ServiceScript.h"
 #include "ServicesFixture.h"
 
+#include <iterator>
+
 using namespace eng;
 
 namespace {
@@ -160,4 +162,45 @@ TEST(CloudSave, CloudFileWithWrongTypesIsReadSafely) {
     c.cloud.Save();
     c.Steps();
     EXPECT_EQ(c.events.back(), "save:true");
+}
+
+TEST(CloudSave, AnUnreadableCopyFailsLoadAndSaveAndIsNeverWrittenOver) {
+    svc_test::TempDir dir;
+    const std::string damaged = R"({"USERGOODS": {"value": "900/40/2", "sta)";
+    { std::ofstream(dir.path() + "/cloud.json") << damaged; }
+    Cloud c(dir.path());
+    c.world->log().SetCapture(true);
+    c.Init();
+    c.cloud.CreateString("USERGOODS", CloudMergeRule::LatestWins, "0/0/0").Set("1/0/0");
+    c.cloud.Load();
+    c.Steps();
+    c.cloud.Save();
+    c.Steps();
+    EXPECT_EQ(c.events, (std::vector<std::string>{"load:false", "save:false"}));
+    EXPECT_TRUE(c.world->log().Contains("cloud.json cannot be read"));
+    std::ifstream in(dir.path() + "/cloud.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+}
+
+TEST(CloudSave, StampsAtTheEndOfTheirRangeNeitherOverflowNorLockOutLaterWrites) {
+    svc_test::TempDir dir;
+    { std::ofstream(dir.path() + "/cloud.json") << R"({"A": {"value": "a", "stamp": 9223372036854775807}})"; }
+    {
+        Cloud c(dir.path());
+        c.Init();
+        CloudString& a = c.cloud.CreateString("A", CloudMergeRule::LatestWins, "def");
+        c.cloud.Load();
+        c.Steps();
+        EXPECT_EQ(a.Get(), "a");
+        a.Set("b");  // later than anything the copy said
+        c.cloud.Save();
+        c.Steps();
+        EXPECT_EQ(c.events.back(), "save:true");
+    }
+    Cloud again(dir.path());
+    again.Init();
+    CloudString& a = again.cloud.CreateString("A", CloudMergeRule::LatestWins, "def");
+    again.cloud.Load();
+    again.Steps();
+    EXPECT_EQ(a.Get(), "b");
 }

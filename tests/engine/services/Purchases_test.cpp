@@ -1,6 +1,9 @@
 #include "engine/services/Purchases.h"
 #include "ServicesFixture.h"
 
+#include <filesystem>
+#include <iterator>
+
 using namespace eng;
 
 namespace {
@@ -245,6 +248,18 @@ TEST(Purchases, RestoreRedeliversUnfinishedPurchases) {
     EXPECT_EQ(done, (std::vector<bool>{true, false}));
 }
 
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().string());
+    return out;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(Purchases, CorruptLedgerStartsEmptyAndIsReplaced) {
     svc_test::TempDir dir;
     { std::ofstream(dir.path() + "/purchases.json") << "{ not json"; }
@@ -256,21 +271,126 @@ TEST(Purchases, CorruptLedgerStartsEmptyAndIsReplaced) {
     nlohmann::json j;
     ASSERT_TRUE(eng::ReadJsonFile(dir.path() + "/purchases.json", j));
     EXPECT_EQ(j["unconsumed"].size(), 1u);
+    // The unreadable one went aside, untouched.
+    const auto aside = FilesStartingWith(dir.path(), "purchases.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), "{ not json");
 }
 
-TEST(Purchases, LedgerWithWrongTypesIsReadSafely) {
+// A ledger cut short by a crash: the purchases that made it to disk are
+// delivered, the damaged file is kept aside, and a log line says so.
+TEST(Purchases, AnUnreadableLedgerKeepsWhatStillReads) {
+    const std::string head = R"({"nextTransaction": 12, "unconsumed": [)"
+                             R"({"transactionId": "T3", "productId": "com.halbrestin.murkvale.cash03"}, )"
+                             R"({"transactionId": "T7", "productId": "com.halbrestin.murkvale.cash01"})";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"cut inside a third entry", head + R"(, {"transactionId": "T9", "produ)", {kCash3, kCash1}},
+        {"cut after a whole third entry's fields", head + R"(, {"transactionId": "T9", "productId": "x")", {kCash3, kCash1, "x"}},
+        {"cut inside the counter", R"({"nextTrans)", {}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        svc_test::TempDir dir;
+        { std::ofstream(dir.path() + "/purchases.json") << c.text; }
+        Store s(dir.path());
+        s.world->log().SetCapture(true);
+        s.Init();
+        EXPECT_EQ(s.listener.purchased, c.kept) << c.what;
+        EXPECT_TRUE(s.world->log().Contains("could not be read; moved it to")) << c.what;
+        EXPECT_TRUE(s.world->log().Contains("kept " + std::to_string(c.kept.size()) + " purchases")) << c.what;
+        const auto aside = FilesStartingWith(dir.path(), "purchases.json.corrupt-");
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(ReadAll(aside[0]), c.text) << c.what;
+    }
+
+    // Kept entries are on disk again before anything else happens.
+    svc_test::TempDir dir;
+    { std::ofstream(dir.path() + "/purchases.json") << head; }
+    {
+        Store s(dir.path());
+        EXPECT_EQ(s.iap.ledger().size(), 2u);
+    }
+    Store again(dir.path());
+    again.listener.answer = PurchaseProcessingResult::Pending;
+    again.Init();
+    EXPECT_EQ(again.listener.purchased, (std::vector<std::string>{kCash3, kCash1}));
+    again.iap.InitiatePurchase(kCash1);
+    again.world->Step(0.02f);
+    EXPECT_EQ(again.listener.purchasedProducts.back().transactionID, "T12");  // the counter survived too
+}
+
+TEST(Purchases, ATransactionListedTwiceIsDeliveredOnce) {
     svc_test::TempDir dir;
     {
         std::ofstream(dir.path() + "/purchases.json")
-            << R"({"nextTransaction": "x", "unconsumed": [7, {"transactionId": 5, "productId": "p"},
-                  {"transactionId": "T9", "productId": "com.halbrestin.murkvale.cash02"}]})";
+            << R"({"nextTransaction": 5, "unconsumed": [{"transactionId": "T1", "productId": "com.halbrestin.murkvale.cash01"},
+                  {"transactionId": "T1", "productId": "com.halbrestin.murkvale.cash01"},
+                  {"transactionId": "T2", "productId": "com.halbrestin.murkvale.cash03"}]})";
     }
     Store s(dir.path());
+    s.world->log().SetCapture(true);
     s.Init();
-    EXPECT_EQ(s.listener.purchased, std::vector<std::string>{"com.halbrestin.murkvale.cash02"});
+    EXPECT_EQ(s.listener.purchased, (std::vector<std::string>{kCash1, kCash3}));
+    EXPECT_TRUE(s.world->log().Contains("T1 is listed twice"));
+    EXPECT_TRUE(s.iap.ledger().empty());
+}
+
+// A listener that completes another purchase while one is delivered: the
+// delivery loop must not hand that one out again.
+class ConfirmingListener : public Listener {
+public:
+    using Listener::Listener;
+    Purchases* iap = nullptr;
+    PurchaseProcessingResult ProcessPurchase(const PurchaseEvent& e) override {
+        Listener::ProcessPurchase(e);
+        if (e.purchasedProduct.transactionID == "T1") {
+            Product other;
+            other.transactionID = "T2";
+            iap->ConfirmPendingPurchase(other);
+        }
+        return PurchaseProcessingResult::Pending;
+    }
+};
+
+TEST(Purchases, DeliveryLoopsSkipPurchasesCompletedMeanwhile) {
+    svc_test::TempDir dir;
+    {
+        std::ofstream(dir.path() + "/purchases.json")
+            << R"({"unconsumed": [{"transactionId": "T1", "productId": "com.halbrestin.murkvale.cash01"},
+                  {"transactionId": "T2", "productId": "com.halbrestin.murkvale.cash03"}]})";
+    }
+    auto world = svc_test::MakeWorld(dir.path());
+    ConfirmingListener listener(*world);
+    auto& iap = world->Service<Purchases>();
+    listener.iap = &iap;
+    iap.Initialize(listener, GemConfig());
+    world->Step(0.02f);
+    EXPECT_EQ(listener.purchased, std::vector<std::string>{kCash1});
+    iap.RestoreTransactions({});
+    world->Step(0.02f);
+    EXPECT_EQ(listener.purchased, (std::vector<std::string>{kCash1, kCash1}));  // T1 is still pending
+}
+
+TEST(Purchases, CountersFromTheLedgerAreClampedNotOverflowed) {
+    svc_test::TempDir dir;
+    {
+        std::ofstream(dir.path() + "/purchases.json")
+            << R"({"nextTransaction": 9223372036854775807, "unconsumed": [
+                  {"transactionId": "T99999999999999999", "productId": "com.halbrestin.murkvale.cash01"},
+                  {"transactionId": "T99999999999999999999999", "productId": "com.halbrestin.murkvale.cash03"}]})";
+    }
+    Store s(dir.path());
     s.listener.answer = PurchaseProcessingResult::Pending;
+    s.Init();
+    ASSERT_EQ(s.listener.purchased.size(), 2u);
     s.iap.InitiatePurchase(kCash1);
     s.world->Step(0.02f);
-    ASSERT_EQ(s.listener.purchasedProducts.size(), 2u);
-    EXPECT_EQ(s.listener.purchasedProducts[1].transactionID, "T10");  // never reuses a held id
+    ASSERT_EQ(s.listener.purchasedProducts.size(), 3u);
+    EXPECT_EQ(s.listener.purchasedProducts[2].transactionID, "T1000000000000000");
+    EXPECT_EQ(s.iap.ledger().size(), 3u);
 }

@@ -1,5 +1,6 @@
 #include "game/core/GameSettingS.h"
 #include "game/core/LobbyHooks.h"
+#include "game/core/MissionTypes.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
@@ -9,10 +10,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <set>
 
 namespace {
@@ -170,10 +174,10 @@ TEST(SaveStore, StoredValuesReadIntoTheProfile) {
     EXPECT_EQ(user.GetItemSlotByIndex(2, UserDataS::SECONDARY)->index, 3);
     EXPECT_EQ(user.GetCharMissionMode(2, 2), 6);
     EXPECT_TRUE(t.Logged("ReadUserSlot = 7/3"));
-    // Quality 2 (native), volume 30, sensitivity keeps its value.
+    // Quality 2 (native), volume 30, sensitivity at its default.
     EXPECT_EQ(GameSettingS::inst().GetStateByIndex(0), 2);
     EXPECT_EQ(GameSettingS::inst().GetStateByIndex(1), 30);
-    EXPECT_EQ(GameSettingS::inst().GetStateByIndex(2), 0);
+    EXPECT_EQ(GameSettingS::inst().GetStateByIndex(2), 50);
     EXPECT_TRUE(t.Logged("UpdateQuality = FHD"));
     // The read applied the stored volume to the listener.
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.3f);
@@ -337,6 +341,70 @@ TEST(SaveStore, AGarbageTotalIsNotCopiedIntoTheDaySnapshot) {
     UserSaveDataS::inst();
     EXPECT_EQ(Written(t.mem, "USER0MISSIONDAY"), "4/0/2/0/0/0");
     EXPECT_EQ(UserDataS::inst().GetCharMissionValue(0, 0, 0), 4);
+}
+
+TEST(SaveStore, AGarbledSettingStartsFromTheDefaultsAndKeepsWhatParses) {
+    struct Case {
+        const char* stored;
+        std::array<int, 3> states;
+    };
+    const Case cases[] = {
+        {"x/y/z", {1, 100, 50}},       // once a muted game
+        {"", {1, 100, 50}},
+        {"0/garbage/7", {0, 100, 7}},
+        {"2", {2, 100, 50}},
+        {"1/2147483648/-1", {1, 100, 0}},
+        {"2/80/30/9/9", {2, 80, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CoreTestWorld t;
+        t.secure().SetString("GAMESETTING", c.stored);
+        UserSaveDataS::inst();
+        const auto& setting = GameSettingS::inst();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(setting.GetStateByIndex(i), c.states[static_cast<std::size_t>(i)]) << i;
+        EXPECT_FLOAT_EQ(t.world.Service<eng::Audio>().masterVolume(), static_cast<float>(c.states[1]) / 100.0f);
+    }
+}
+
+TEST(SaveStore, StoredCountersAtTheTopOfTheirRangeSaturateWhenCounted) {
+    CoreTestWorld t;
+    t.secure().SetString("USERMISSIONDATE", "20261226");
+    t.secure().SetString("USER0MISSIONTOTAL", "2147483647/2147483648/0/0/0/0");
+    t.secure().SetString("USER0MISSIONMODE", "2147483647/0/0");
+    t.secure().SetString("USER0MISSIONSTATETOTAL", "1");
+    UserSaveDataS::inst();
+    auto& user = UserDataS::inst();
+    EXPECT_EQ(user.GetCharMissionValue(0, MissionTypes::TOTAL, 0), INT_MAX);
+    EXPECT_EQ(user.GetCharMissionValue(0, MissionTypes::TOTAL, 1), 0);  // past int: not a number
+    user.AddCharMissionValueByType(static_cast<MissionTypes::MISSIONTYPE>(0), 1);
+    user.AddCharMissionMode(0, 0, 5);
+    user.AddCharMissionStateByType(0, INT_MAX);
+    EXPECT_EQ(user.GetCharMissionValue(0, MissionTypes::TOTAL, 0), INT_MAX);
+    EXPECT_EQ(user.GetCharMissionMode(0, 0), INT_MAX);
+    EXPECT_EQ(user.GetCharMissionState(0, MissionTypes::TOTAL, 0), INT_MAX);
+    user.AddCharMissionValueByType(static_cast<MissionTypes::MISSIONTYPE>(2), INT_MIN);
+    user.AddCharMissionValueByType(static_cast<MissionTypes::MISSIONTYPE>(2), -1);
+    EXPECT_EQ(user.GetCharMissionValue(0, MissionTypes::TOTAL, 2), INT_MIN);
+}
+
+TEST(SaveStore, AHugeStoredListIsReadOnlyAsFarAsItsRecordWithAFewLogLines) {
+    std::string huge;
+    huge.reserve(4'000'000);
+    while (huge.size() < 4'000'000) huge += "7/";
+    huge += "7";
+    CoreTestWorld t;
+    t.secure().SetString("USERMISSIONDATE", "20261226");
+    for (const char* key : {"USER0MISSIONTOTAL", "USER0MISSIONDAY", "USER0MISSIONSTATETOTAL", "USER0MISSIONSTATEDAY",
+                            "USER0MISSIONMODE", "USERGOODS", "USER0SLOT", "GAMESETTING"})
+        t.secure().SetString(key, huge);
+    t.world.log().ClearCaptured();
+    UserSaveDataS::inst();
+    auto& user = UserDataS::inst();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(user.GetCharMissionValue(0, MissionTypes::TOTAL, i), 7);
+    EXPECT_EQ(user.GetCharMissionState(0, MissionTypes::TOTAL, 29), 1);
+    EXPECT_TRUE(t.Logged("_parts.Length = " + std::to_string(huge.size() / 2 + 1)));
+    EXPECT_LT(t.world.log().Captured().size(), 200u);
 }
 
 // ---- saves --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -27,6 +28,10 @@ TEST(SlashList, ParsingNeverThrowsAndMarksNonNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(slash_list::Parse(c.text), c.fields);
+        EXPECT_EQ(slash_list::FieldCount(c.text), c.fields.size());
+        // Bounded reads give the same fields, only fewer.
+        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{9}})
+            EXPECT_EQ(slash_list::Parse(c.text, k), F(c.fields.begin(), c.fields.begin() + std::min(k, c.fields.size())));
     }
     EXPECT_TRUE(slash_list::IsClean("1/2/3"));
     EXPECT_FALSE(slash_list::IsClean("1//3"));
