@@ -2,8 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -19,6 +20,42 @@ constexpr const char* kCreateSchema =
 bool IsDamage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+// Makes the file, private to its owner, when there is none; an existing file
+// (or whatever a link points at) keeps its mode.
+void CreatePrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+// Copies the rows of one table of a damaged file that still read: from the
+// first key up to the damage, then from the last key down to it. Returns the
+// rows written.
+std::size_t CopyReadableRows(sqlite3* from, sqlite3* to, const char* table, const char* columns, int count) {
+    const std::string cols(columns);
+    const std::string key = cols.substr(0, cols.find(','));
+    std::string marks = "?";
+    for (int i = 1; i < count; ++i) marks += ",?";
+    sqlite3_stmt* put = nullptr;
+    const std::string insert = std::string("INSERT OR IGNORE INTO ") + table + "(" + cols + ") VALUES(" + marks + ")";
+    if (sqlite3_prepare_v2(to, insert.c_str(), -1, &put, nullptr) != SQLITE_OK) return 0;
+    std::size_t written = 0;
+    for (const char* order : {"ASC", "DESC"}) {
+        const std::string select = std::string("SELECT ") + cols + " FROM " + table + " ORDER BY " + key + " " + order;
+        sqlite3_stmt* get = nullptr;
+        int rc = sqlite3_prepare_v2(from, select.c_str(), -1, &get, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(get)) == SQLITE_ROW) {
+            for (int i = 0; i < count; ++i) sqlite3_bind_value(put, i + 1, sqlite3_column_value(get, i));
+            if (sqlite3_step(put) == SQLITE_DONE) written += static_cast<std::size_t>(sqlite3_changes(to));
+            sqlite3_reset(put);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(get);
+        if (rc == SQLITE_DONE) break;  // the whole table read: nothing to reach from the other end
+    }
+    sqlite3_finalize(put);
+    return written;
 }
 
 std::string UtcStamp() {
@@ -77,10 +114,10 @@ void SqlitePrefsBackend::Close() {
 int SqlitePrefsBackend::Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
 SqlitePrefsBackend::OpenResult SqlitePrefsBackend::TryOpen() {
+    CreatePrivateFile(m_path);
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    ::chmod(m_path.c_str(), 0600);
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 1);
 
@@ -173,6 +210,25 @@ bool SqlitePrefsBackend::MoveAside() {
     return true;
 }
 
+void SqlitePrefsBackend::KeepReadableRows() {
+    sqlite3* old = nullptr;
+    std::size_t kept = 0;
+    if (sqlite3_open_v2(m_movedAside.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        Exec("BEGIN IMMEDIATE") == SQLITE_OK) {
+        kept = CopyReadableRows(old, m_db, "plain", "key, kind, value", 3) +
+               CopyReadableRows(old, m_db, "secure", "name, value", 2);
+        if (Exec("COMMIT") != SQLITE_OK) {
+            Exec("ROLLBACK");
+            kept = 0;
+        }
+    }
+    sqlite3_close(old);
+    // Reading made the copy a shared-memory file it never had; it goes again.
+    std::error_code ec;
+    std::filesystem::remove(m_movedAside + "-shm", ec);
+    LogWarning("prefs: kept " + std::to_string(kept) + " entries that still read in the damaged store");
+}
+
 bool SqlitePrefsBackend::OpenOrRecover() {
     OpenResult r = TryOpen();
     if (r == OpenResult::Damaged) {
@@ -180,6 +236,7 @@ bool SqlitePrefsBackend::OpenOrRecover() {
         if (MoveAside()) {
             LogWarning("prefs: the store file was damaged; moved it to " + m_movedAside + " and started a fresh one");
             r = TryOpen();
+            if (r == OpenResult::Ok) KeepReadableRows();
         }
     }
     if (r == OpenResult::Newer)
@@ -193,8 +250,10 @@ bool SqlitePrefsBackend::OpenOrRecover() {
 void SqlitePrefsBackend::OnDamage(int rc) {
     LogWarning(std::string("prefs: the store file failed while in use (") + sqlite3_errstr(rc) + ")");
     Close();
-    if (MoveAside()) LogWarning("prefs: moved the damaged store to " + m_movedAside + " and started a fresh one");
+    const bool moved = MoveAside();
+    if (moved) LogWarning("prefs: moved the damaged store to " + m_movedAside + " and started a fresh one");
     if (!OpenOrRecover()) Close();
+    else if (moved) KeepReadableRows();
 }
 
 std::optional<PrefValue> SqlitePrefsBackend::GetPlain(std::string_view key) {

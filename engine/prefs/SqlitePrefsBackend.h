@@ -5,7 +5,10 @@
 //
 // Opening checks the file; one that is not a database or fails its integrity
 // check is renamed to "<name>.corrupt-<UTC time>" (its WAL alongside) and a
-// fresh file takes its place. PRAGMA user_version holds the schema version.
+// fresh file takes its place, holding the rows of the damaged one that still
+// read (logged with their number). PRAGMA user_version holds the schema
+// version. A file the store creates is private to its owner (0600); an
+// existing one keeps its mode.
 #include "engine/prefs/PrefsBackend.h"
 
 #include <memory>
@@ -40,6 +43,8 @@ private:
     OpenResult TryOpen();
     bool OpenOrRecover();
     bool MoveAside();
+    // Copies what still reads of the file moved aside into the fresh one.
+    void KeepReadableRows();
     void Close();
     bool Prepare();
     bool ApplyOne(const PrefsOp& op);

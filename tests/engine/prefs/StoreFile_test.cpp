@@ -105,7 +105,12 @@ TEST(PrefsStoreFile, DamagedFilesAreMovedAsideAndReplaced) {
 
         eng::PlayerPrefs prefs(*store);
         eng::SecurePrefs secure(*store, FastSettings());
-        EXPECT_FALSE(prefs.HasKey("key1"));
+        EXPECT_TRUE(world.log().Contains("entries that still read"));
+        for (int i = 0; i < 400; ++i) {  // whatever was kept is what was written
+            if (prefs.HasKey("key" + std::to_string(i))) {
+                EXPECT_EQ(prefs.GetString("key" + std::to_string(i)), std::string(200, 'v'));
+            }
+        }
         EXPECT_TRUE(prefs.SetInt("after", 2));
         EXPECT_TRUE(secure.SetString("USERGOODS", "1/2/3"));
         store.reset();
@@ -114,6 +119,68 @@ TEST(PrefsStoreFile, DamagedFilesAreMovedAsideAndReplaced) {
         EXPECT_EQ(eng::SecurePrefs(*store, FastSettings()).GetString("USERGOODS"), "1/2/3");
         EXPECT_EQ(CorruptCopies(dir.path()).size(), 1u);
     }
+}
+
+// One page of a full store is overwritten: the store is still moved aside,
+// but the fresh file holds every row that still reads, plain and sealed.
+TEST(PrefsStoreFile, ADamagedPageCostsOnlyTheRowsOnIt) {
+    eng::World world;
+    world.log().SetCapture(true);
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    {
+        auto store = eng::PrefsStore::OpenFile(path);
+        eng::PlayerPrefs prefs(*store);
+        eng::SecurePrefs secure(*store, FastSettings());
+        auto b = prefs.Batch();
+        for (int i = 0; i < 400; ++i) b.SetString("key" + std::to_string(i), std::string(200, 'v'));
+        ASSERT_TRUE(b.Commit());
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(secure.SetString("USER" + std::to_string(i), std::to_string(i) + "/0/1"));
+    }
+    std::string bytes = ReadFile(path);
+    const std::size_t pages = bytes.size() / 4096;
+    ASSERT_GT(pages, 10u);
+    std::fill(bytes.begin() + static_cast<long>(pages / 2 * 4096), bytes.begin() + static_cast<long>(pages / 2 * 4096 + 4096), '\xff');
+    WriteFile(path, bytes);
+
+    auto store = eng::PrefsStore::OpenFile(path);
+    ASSERT_EQ(store->path(), path);
+    ASSERT_EQ(CorruptCopies(dir.path()).size(), 1u);
+    EXPECT_EQ(ReadFile(CorruptCopies(dir.path())[0].string()), bytes);
+    eng::PlayerPrefs prefs(*store);
+    eng::SecurePrefs secure(*store, FastSettings());
+    int plain = 0, sealed = 0;
+    for (int i = 0; i < 400; ++i)
+        if (prefs.HasKey("key" + std::to_string(i))) {
+            ++plain;
+            EXPECT_EQ(prefs.GetString("key" + std::to_string(i)), std::string(200, 'v'));
+        }
+    for (int i = 0; i < 20; ++i) sealed += secure.GetString("USER" + std::to_string(i)) == std::to_string(i) + "/0/1";
+    EXPECT_GE(plain, 350);  // a page holds about twenty of these rows
+    EXPECT_LT(plain, 400);
+    EXPECT_EQ(sealed, 20);
+    EXPECT_TRUE(world.log().Contains("kept " + std::to_string(plain + sealed) + " entries")) << plain << " + " << sealed;
+}
+
+TEST(PrefsStoreFile, OnlyAFileTheStoreCreatesHasItsModeSet) {
+    TempDir dir;
+    const std::string own = dir.file("prefs.db");
+    const std::string target = dir.file("elsewhere.db");
+    const std::string link = dir.file("linked.db");
+    MakeFilledStore(own);
+    MakeFilledStore(target);
+    fs::create_symlink(target, link);
+    const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(own, shared);
+    fs::permissions(target, shared);
+    for (const std::string& path : {own, link}) {
+        SCOPED_TRACE(path);
+        auto store = eng::PrefsStore::OpenFile(path);
+        EXPECT_TRUE(eng::PlayerPrefs(*store).SetInt("x", 1));
+    }
+    EXPECT_EQ(fs::status(own).permissions(), shared);
+    EXPECT_EQ(fs::status(target).permissions(), shared);
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST(PrefsStoreFile, ANewerFormatIsLeftAloneAndTheRunUsesMemory) {
