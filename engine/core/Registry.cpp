@@ -8,6 +8,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -26,6 +27,16 @@ const ComponentType* ComponentType::Find(std::string_view name) {
     auto& idx = Index();
     auto it = idx.find(name);
     return it == idx.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentType::FindImplementing(std::type_index iface) {
+    const ComponentType* found = nullptr;
+    for (const auto& [name, t] : Index()) {
+        if (std::find(t->interfaces.begin(), t->interfaces.end(), iface) == t->interfaces.end()) continue;
+        if (found) return nullptr;
+        found = t;
+    }
+    return found;
 }
 
 const FieldInfo* ComponentType::FindField(std::string_view n) const {

@@ -4,7 +4,7 @@
 //  - SceneSingleton<T>: the only T in the loaded scenes, cached by Ref and
 //    found again when gone; when none, one log line and null.
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/World.h"
 
 #include <string>

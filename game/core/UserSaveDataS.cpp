@@ -6,8 +6,10 @@
 #include "engine/prefs/SecurePrefs.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSettingS.h"
-#include "game/core/LobbyHooks.h"
+#include "game/core/ILobbyManagerS.h"
+#include "game/core/IWeaponSelector.h"
 #include "game/core/MissionTypes.h"
+#include "game/core/Partner.h"
 #include "game/core/SlashList.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
@@ -92,8 +94,8 @@ void UserSaveDataS::Reset() {
         Clear();
         m_bReload = false;
     }
-    if (auto* lobby = lobby_hooks::FindLobbyManagerS(*m_world)) lobby->UpdateUserLevel();
-    if (auto* shop = lobby_hooks::FindWeaponSelector(*m_world)) shop->Reset();
+    ScenePartner<ILobbyManagerS>(*m_world).UpdateUserLevel();
+    ScenePartner<IWeaponSelector>(*m_world).Reset();
     m_bReload = true;
 }
 
@@ -119,7 +121,7 @@ void UserSaveDataS::ReadUserChar() {
         // Field 0 repeats the character index; the key decides which record it is.
         user.AddChar(c, Field(f, 1, 0, 0, maxExp), Field(f, 2, 1, 1, kMaxStage), 0, 0, 0, 0, 0, 0, 0);
     }
-    if (auto* lobby = lobby_hooks::FindLobbyManagerS(*m_world)) lobby->UpdateUserLevel();
+    ScenePartner<ILobbyManagerS>(*m_world).UpdateUserLevel();
 }
 
 void UserSaveDataS::ReadUserWeapon() {

@@ -9,8 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenFilters.h"
+#include "game/core/GameSetting.h"
 #include "game/core/GameSettingS.h"
-#include "game/effects/OnlineLinks.h"
+#include "game/core/Partner.h"
+#include "game/effects/ILevelManager.h"
+#include "game/gui/IGameState.h"
+#include "game/gui/IPlayerManager.h"
 
 #include <algorithm>
 #include <string>
@@ -36,20 +40,22 @@ void CameraManagerCore::FindFilters() {
 
 void CameraManagerCore::OnStart() {
     FindFilters();
-    OnlineLinks& online = OnlineLinks::Of(world());
+    const GameSetting& graphics = world().Service<GameSetting>();
 
     if (m_policy.colorGradingSetup) {
         if (auto* grading = GetComponent<eng::ColorGrading>()) {
-            if (online.GraphicsEnabled(OnlineLinks::COLOR)) grading->SetEnabled(true);
+            if (graphics.GetEnable(GameSetting::COLOR)) grading->SetEnabled(true);
             grading->quality = 0;
             grading->blend = 0.2f;
-            const char* lut = online.LevelType() == OnlineLinks::DARK_01 ? "Filter/Setting Sun" : "Filter/Test";
-            if (auto tex = world().resources().Load<eng::Texture2D>(lut)) grading->lut = tex;
-            const char* sky = online.MatchPlaying() ? "Skyboxs/Sunny" : "Skyboxs/Skybox";
-            eng::RenderSettings::Of(world()).skybox = world().resources().Load<eng::Material>(sky);
+            const bool dark01 = ScenePartner<ILevelManager>(world()).GetLevelType() == ILevelManager::DARK_01;
+            if (auto tex = world().resources().Load<eng::Texture2D>(dark01 ? "Filter/Setting Sun" : "Filter/Test"))
+                grading->lut = tex;
+            const bool playing = ScenePartner<IGameState>(world()).GetGameState() == IGameState::PLAYING;
+            eng::RenderSettings::Of(world()).skybox =
+                world().resources().Load<eng::Material>(playing ? "Skyboxs/Sunny" : "Skyboxs/Skybox");
         }
     }
-    if (m_policy.bloomSettingCracks && online.GraphicsEnabled(OnlineLinks::BLOOM)) OnCameraFXEnable(true);
+    if (m_policy.bloomSettingCracks && graphics.GetEnable(GameSetting::BLOOM)) OnCameraFXEnable(true);
     if (m_policy.subCamera) {
         for (eng::Camera* cam : transform().root()->gameObject().GetComponentsInChildren<eng::Camera>(true))
             if (cam->gameObject().name() == "SubCamera") {
@@ -228,9 +234,9 @@ void CameraManagerCore::OnOcclusionEffect() {
 }
 
 void CameraManagerCore::Reset() {
-    OnlineLinks& online = OnlineLinks::Of(world());
-    if (m_policy.postEffect && online.GraphicsEnabled(OnlineLinks::BLOOM)) OnBloom(true, false);
-    if (online.GraphicsEnabled(OnlineLinks::FXAA) && !GetComponent<eng::FxaaFilter>())
+    const GameSetting& graphics = world().Service<GameSetting>();
+    if (m_policy.postEffect && graphics.GetEnable(GameSetting::BLOOM)) OnBloom(true, false);
+    if (graphics.GetEnable(GameSetting::FXAA) && !GetComponent<eng::FxaaFilter>())
         m_FXAA = gameObject().AddComponent<eng::FxaaFilter>();
 }
 
@@ -278,7 +284,8 @@ void CameraManagerCore::SetWaterTransform(eng::Transform* trans) {
 }
 
 void CameraManagerCore::UpdateWater() {
-    if (OnlineLinks::Of(world()).LevelType() == OnlineLinks::DARK_04) OnWater(transform().position().y >= 0);
+    if (ScenePartner<ILevelManager>(world()).GetLevelType() == ILevelManager::DARK_04)
+        OnWater(transform().position().y >= 0);
 }
 
 void CameraManagerCore::OnWater(bool bAbove) {
@@ -286,8 +293,7 @@ void CameraManagerCore::OnWater(bool bAbove) {
     m_bWaterSide = bAbove;
     m_TransWater->SetLocalEulerAngles(bAbove ? eng::Vec3(0) : eng::Vec3(180, 0, 0));
     OnWaterFX(!bAbove);
-    OnlineLinks& online = OnlineLinks::Of(world());
-    if (online.LocalSoldier() && online.localWaterSFX) online.localWaterSFX(!bAbove);
+    ScenePartner<IPlayerManager>(world()).OnUserWaterSFX(!bAbove);
 }
 
 void CameraManagerCore::OnWaterFX(bool bEnable) {

@@ -6,9 +6,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/physics/Collider.h"
+#include "game/effects/IDamage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,8 +79,7 @@ eng::GameObject* FXManager::EmmitFX(FXTYPE type, eng::Vec3 position, eng::Transf
     copy->transform().SetParent(trans ? trans : Root(), true);
 
     if (type == FX_BULLET_NORMAL || type == FX_BULLET_LOW) {
-        // The impact script registers this operation; a copy without it ignores the call.
-        copy->Send("SetParentTans", eng::Ref<eng::Transform>(Root()));
+        if (auto* impact = copy->GetComponent<IDamage>()) impact->SetParentTans(Root());
     } else if (type == FX_DESTROY_MONSTER) {
         for (eng::Renderer* r : copy->GetComponentsInChildren<eng::Renderer>(true)) {
             const std::string& n = r->gameObject().name();

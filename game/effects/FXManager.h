@@ -7,7 +7,6 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Types.h"
 #include "engine/render/Shader.h"
-#include "game/effects/IFXSpawner.h"
 
 #include <array>
 #include <memory>
@@ -19,7 +18,7 @@ class GameObject;
 class Transform;
 }  // namespace eng
 
-class FXManager : public eng::Component, public eng::SceneSingleton<FXManager>, public IFXSpawner {
+class FXManager : public eng::Component, public eng::SceneSingleton<FXManager> {
 public:
     enum FXTYPE {
         FX_CANNON_FIRE = 0, FX_HIT_01, FX_EXPLOSION_01, FX_EXPLOSION_02, FX_SPARK_01, FX_NUCLEAR_01,
@@ -47,8 +46,9 @@ public:
 
     eng::GameObject* EmmitFX(FXTYPE type, eng::Vec3 position, eng::Transform* trans = nullptr, float fRotationY = 0,
                              float fRotationX = 0, float fRotationZ = 0);
+    // Any number: a type outside the table spawns nothing.
     eng::GameObject* EmmitFX(int type, eng::Vec3 position, eng::Transform* trans, float fRotationY, float fRotationX,
-                             float fRotationZ) override;
+                             float fRotationZ);
     void AddFX(FXTYPE type, eng::Vec3 position, float time, float angle, eng::Transform* trans = nullptr);
     std::shared_ptr<eng::JsonAsset> GetFXNode(int type) const;
     void EmmitLine(eng::Vec3 start, eng::Vec3 end, float width);

@@ -1,7 +1,8 @@
 #include "game/effects/SoundNode.h"
 
 #include "engine/core/Registry.h"
-#include "game/effects/OnlineLinks.h"
+#include "game/core/Partner.h"
+#include "game/gui/IPlayerManager.h"
 
 ENG_COMPONENT(SoundNode) {}
 
@@ -11,4 +12,6 @@ void SoundNode::SetUser(bool bUser, CLASSTYPE idxClass) {
     if (bUser) SetUserSound();
 }
 
-eng::Transform* SoundNode::ListeningPosition() const { return OnlineLinks::Of(world()).LocalSoldier(); }
+eng::Transform* SoundNode::ListeningPosition() const {
+    return ScenePartner<IPlayerManager>(world()).GetUserTransform();
+}

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
+#include "game/effects/IDioramaNode.h"
 
 ENG_COMPONENT(ViewManager) {
     RegisterViewFields(r);
@@ -29,5 +30,6 @@ void ViewManager::ProcessingMouse() {
 }
 
 void ViewManager::AfterTurn() {
-    if (eng::Component* diorama = m_DioramaNode.get()) diorama->gameObject().Send("SetAngle", angleSpeed);
+    if (eng::GameObject* go = m_DioramaNode.get())
+        if (auto* diorama = go->GetComponent<IDioramaNode>()) diorama->SetAngle(angleSpeed);
 }

@@ -10,8 +10,8 @@ public:
     void OnFixedStep() override { ProcessingMouse(); }
     void ProcessingMouse() override;
 
-    // The diorama slider; it receives SetAngle(angleSpeed) each frame.
-    eng::Ref<eng::Component> m_DioramaNode;
+    // The diorama slider's object; its IDioramaNode receives SetAngle(angleSpeed) each frame.
+    eng::Ref<eng::GameObject> m_DioramaNode;
 
 protected:
     void AfterTurn() override;

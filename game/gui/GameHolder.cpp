@@ -11,14 +11,11 @@
 #include "engine/render/Light.h"
 #include "game/core/GameMode.h"
 #include "game/core/GameSetting.h"
-#include "game/core/SceneCall.h"
+#include "game/core/Partner.h"
+#include "game/gui/IGameState.h"
+#include "game/gui/IPlayerManager.h"
 
 #include <sstream>
-
-namespace {
-// The online match state's PLAYING (not the campaign state's).
-constexpr int kMatchPlaying = 6;
-}  // namespace
 
 GameHolder::GameHolder(eng::World& world) : m_world(&world) { world.Service<eng::Screen>().SetKeepAwake(true); }
 
@@ -49,20 +46,19 @@ void GameHolder::OnUpdateShowdow() {
 void GameHolder::OnJoined() {
     if (GameMode::inst().GetGameMode() <= GameMode::SINGLE) return;
     eng::Log(" OnJoined");
-    CallSceneMethod("GameState", "SetGameState", kMatchPlaying);
+    ScenePartner<IGameState>(*m_world).SetGameState(IGameState::PLAYING);
 }
 
 void GameHolder::SetModeState(int index) {
     m_nModeState = index;
     const auto& screen = m_world->Service<eng::Screen>();
     m_Resolution = eng::Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
-    if (eng::Component* registry = GetPlayerManagerNode())
-        CallObjectMethod(&registry->gameObject(), "PlayerManager", "OnModeChange");
+    if (IPlayerManager* registry = GetPlayerManagerNode()) registry->OnModeChange();
 }
 
-eng::Component* GameHolder::GetPlayerManagerNode() const {
+IPlayerManager* GameHolder::GetPlayerManagerNode() const {
     eng::GameObject* scripts = m_world->Find("Scripts");
-    return scripts ? scripts->GetComponent("PlayerManager") : nullptr;
+    return scripts ? scripts->GetComponent<IPlayerManager>() : nullptr;
 }
 
 void GameHolder::Render() {

@@ -8,8 +8,9 @@
 #include <memory>
 #include <string_view>
 
+class IPlayerManager;
+
 namespace eng {
-class Component;
 class Font;
 class GuiSkin;
 class World;
@@ -41,7 +42,7 @@ public:
     void OnJoined();
     void SetModeState(int index);
     // The player registry on the object named "Scripts", or null.
-    eng::Component* GetPlayerManagerNode() const;
+    IPlayerManager* GetPlayerManagerNode() const;
     void Render();
     void Log(std::string_view text);
     void UpdateLanguage(int) {}

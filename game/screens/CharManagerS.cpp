@@ -5,7 +5,9 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Graphic.h"
+#include "game/core/Partner.h"
 #include "game/core/UserDataS.h"
+#include "game/screens/IWeaponManager.h"
 
 #include <algorithm>
 
@@ -29,30 +31,20 @@ int CharManagerS::Process() const {
     return std::clamp(process, 0, std::min(last, 2));
 }
 
-CharManagerS::WeaponDisplay* CharManagerS::Display() const {
-    return dynamic_cast<WeaponDisplay*>(m_WeaponManager.get());
-}
-
 void CharManagerS::LoadWeaponManager() {
     if (m_idxChar < 0 || m_idxChar >= static_cast<int>(m_listChar.size())) return;
-    const eng::ComponentType* type = eng::ComponentType::Find(kWeaponDisplayType);
-    if (!type) {
-        eng::LogWarning("CharManagerS: no weapon display type registered");
-        return;
-    }
-    m_WeaponManager = gameObject().AddComponent(*type);
-    if (WeaponDisplay* d = Display()) d->SetEquipNode(m_listChar[m_idxChar].get(), 0);
+    AttachPartner<IWeaponManager>(gameObject());
+    ScenePartner<IWeaponManager>(world()).SetEquipNode(m_listChar[m_idxChar].get(), 0);
 }
 
 void CharManagerS::UpdateCharacter(int index) {
     SetCharVisible(index, true);
     m_idxChar = index;
-    if (WeaponDisplay* d = Display()) {
-        eng::GameObject* model = (index >= 0 && index < static_cast<int>(m_listChar.size())) ? m_listChar[index].get()
-                                                                                            : nullptr;
-        d->SetEquipNode(model, m_idxChar);
-        d->UpdateSlot();
-    }
+    eng::GameObject* model = (index >= 0 && index < static_cast<int>(m_listChar.size())) ? m_listChar[index].get()
+                                                                                        : nullptr;
+    IWeaponManager& display = ScenePartner<IWeaponManager>(world());
+    display.SetEquipNode(model, m_idxChar);
+    display.UpdateSlot();
     UpdateName(index);
 }
 

@@ -2,8 +2,8 @@
 // The lobby's character panel: one character standing in the lobby with its
 // name, level, experience gauge and its two slot weapons; arrows page through
 // the characters, locked ones show the lock mark, the newest unlocked one
-// the loadout entry. The weapon display it dresses the character with comes
-// from the weapons module, reached through WeaponDisplay.
+// the loadout entry. The weapon display it dresses the character with is the
+// weapons module's, attached and reached through IWeaponManager.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
@@ -20,15 +20,6 @@ class Text;
 
 class CharManagerS : public eng::Component, public eng::SceneSingleton<CharManagerS> {
 public:
-    // The lobby weapon display, added to the panel's object by type name.
-    class WeaponDisplay {
-    public:
-        virtual ~WeaponDisplay() = default;
-        virtual void SetEquipNode(eng::GameObject* pObject, int index) = 0;
-        virtual void UpdateSlot() = 0;
-    };
-    static constexpr const char* kWeaponDisplayType = "WeaponManager";
-
     static std::string CharName(int index);
 
     void OnStart() override;
@@ -59,6 +50,4 @@ public:
 private:
     // The profile's newest character, kept inside the characters that exist.
     int Process() const;
-    WeaponDisplay* Display() const;
-    eng::Ref<eng::Component> m_WeaponManager;
 };

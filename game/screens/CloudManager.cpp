@@ -5,9 +5,10 @@
 #include "engine/prefs/SecurePrefs.h"
 #include "engine/services/CloudSave.h"
 #include "game/core/GameData.h"
+#include "game/core/ILobbyManagerS.h"
 #include "game/core/LanguageText.h"
-#include "game/core/LobbyHooks.h"
 #include "game/core/MissionTypes.h"
+#include "game/core/Partner.h"
 #include "game/core/SlashList.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
@@ -348,7 +349,7 @@ void CloudManager::ReadUserChar() {
         Mirror(m_UserChar[c], slash_list::Join(v));
         if (c <= CloudProcess()) user.AddChar(c, v[1], v[2], 0, 0, 0, 0, 0, 0, 0);
     }
-    if (auto* lobby = lobby_hooks::FindLobbyManagerS(*m_world)) lobby->UpdateUserLevel();
+    ScenePartner<ILobbyManagerS>(*m_world).UpdateUserLevel();
 }
 
 void CloudManager::ReadUserWeapon() {

@@ -7,8 +7,11 @@
 #include "engine/prefs/SecurePrefs.h"
 #include "engine/services/DeviceServices.h"
 #include "engine/widgets/Graphic.h"
-#include "game/core/SceneCall.h"
+#include "game/core/Partner.h"
 #include "game/core/UserDataS.h"
+#include "game/screens/ILUI_Setting.h"
+#include "game/screens/IMissionManagerS.h"
+#include "game/screens/IStoreManagerS.h"
 
 #include <initializer_list>
 
@@ -94,9 +97,9 @@ void LanguageManagerS::UpdateText(int) {
 
 eng::Seq LanguageManagerS::WaitUpdateLanguage(float fTime) {
     co_await eng::Wait(fTime);
-    CallSceneMethod("MissionManagerS", "UpdateMissionByLanguage");
-    CallSceneMethod("LUI_Setting", "UpdateText");
-    CallSceneMethod("StoreManagerS", "UpdateBuyCancelPanel");
+    ScenePartner<IMissionManagerS>(world()).UpdateMissionByLanguage();
+    ScenePartner<ILUI_Setting>(world()).UpdateText();
+    ScenePartner<IStoreManagerS>(world()).UpdateBuyCancelPanel();
 }
 
 ENG_COMPONENT(LanguageManagerS) {

@@ -9,13 +9,15 @@
 #include "engine/services/Reachability.h"
 #include "engine/widgets/Graphic.h"
 #include "game/core/GameServiceS.h"
+#include "game/core/ILobbyManagerS.h"
 #include "game/core/LanguageText.h"
-#include "game/core/SceneCall.h"
-#include "game/screens/StageEntry.h"
+#include "game/core/Partner.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
 #include "game/screens/CloudManager.h"
+#include "game/screens/IStoreManagerS.h"
+#include "game/screens/StageEntry.h"
 
 #include <array>
 
@@ -176,7 +178,7 @@ void PopupManagerS::OnOK() {
     switch (m_PopupState) {
         case BUYGOLD:
             // The same state also serves the "not enough gems" notice, which only closes.
-            if (m_PopupType == YESNO) CallSceneMethod("StoreManagerS", "OnConfirm");
+            if (m_PopupType == YESNO) ScenePartner<IStoreManagerS>(world()).OnConfirm();
             break;
         case LOGOUT:
             world().Quit();
@@ -213,7 +215,7 @@ void PopupManagerS::OnCancel() {
 
 void PopupManagerS::OnMoreGame() {
     OnCancel();
-    CallSceneMethod("LobbyManagerS", "OnMoreGame", true);
+    ScenePartner<ILobbyManagerS>(world()).OnMoreGame(true);
 }
 
 ENG_COMPONENT(PopupManagerS) {

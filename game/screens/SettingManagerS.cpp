@@ -10,6 +10,7 @@
 #include "game/core/GameSettingS.h"
 #include "game/core/LanguageText.h"
 #include "game/screens/CloudManager.h"
+#include "game/screens/FBManager.h"
 #include "game/screens/PopupManagerS.h"
 
 namespace {
@@ -35,6 +36,7 @@ void SettingManagerS::OnStart() {
     GameSettingS::inst().ApplyStoredVolume();
     InitPlugin();
     CloudManager::inst().Start();
+    FBManager::inst().Start();
     SetCloudDate(GetDateByCloud(world().Service<eng::SecurePrefs>().GetString("USERCLOUDDATE", "")));
 }
 

@@ -6,14 +6,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "game/effects/IFXSpawner.h"
+#include "game/effects/FXManager.h"
 
 #include <cmath>
 
 ENG_COMPONENT(BulletNode) { r.Field("m_fSpeed", &BulletNode::m_fSpeed); }
 
 namespace {
-constexpr int kImpactType = 9;        // the bullet impact effect
 constexpr float kMinPath = 1e-4f;     // shorter paths count as arrived
 }  // namespace
 
@@ -42,6 +41,6 @@ void BulletNode::OnUpdate() {
 
 void BulletNode::Arrive() {
     m_bArrived = true;
-    if (IFXSpawner* fx = IFXSpawner::Find()) fx->EmmitFX(kImpactType, m_vTargetPosition, nullptr, 0, 0, 0);
+    if (FXManager* fx = FXManager::inst()) fx->EmmitFX(FXManager::FX_BIMPACT_01, m_vTargetPosition);
     world().Destroy(&gameObject());
 }

@@ -11,7 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/effects/IFXSpawner.h"
+#include "game/effects/FXManager.h"
 
 ENG_COMPONENT(Damage) {
     r.Field<std::shared_ptr<eng::JsonAsset>>("Effect", &Damage::Effect);
@@ -30,10 +30,6 @@ ENG_COMPONENT(Damage) {
     r.Field("m_bDecal", &Damage::m_bDecal);
     r.Method("SetParentTans", &Damage::SetParentTans);
     r.Method("Active", &Damage::Active);
-}
-
-namespace {
-constexpr int kDecalType = 12;   // the ground decal effect
 }
 
 void Damage::SetParentTans(eng::Transform* trans) { m_TransParent = trans; }
@@ -70,8 +66,8 @@ void Damage::Active() {
             world().Destroy(fx, LifeTimeEffect);
     }
     if (m_bDecal)
-        if (IFXSpawner* spawner = IFXSpawner::Find())
-            spawner->EmmitFX(kDecalType, {self.position().x, 0, self.position().z}, m_TransParent.get(), 0, 0, 0);
+        if (FXManager* spawner = FXManager::inst())
+            spawner->EmmitFX(FXManager::FX_DECAL_01, {self.position().x, 0, self.position().z}, m_TransParent.get());
     if (eng::GameObject* trail = DestroyAfterObject.get()) {
         trail->transform().SetParent(nullptr, true);
         if (auto* ps = trail->GetComponent<eng::ParticleSystem>()) ps->rate = 0;

@@ -3,19 +3,20 @@
 // its timer runs out it spawns its impact effect and optional ground decal,
 // lets a trailing child fade out and removes itself.
 #include "engine/core/Object.h"
+#include "game/effects/IDamage.h"
 #include "game/weapons/DamageBase.h"
 
 namespace eng {
 class Transform;
 }
 
-class Damage : public DamageBase {
+class Damage : public DamageBase, public IDamage {
 public:
     void OnStart() override;
     void OnUpdate() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
-    void SetParentTans(eng::Transform* trans);
+    void SetParentTans(eng::Transform* trans) override;
     void Active();
     void ExplosionDamage();
     void NormalDamage(const eng::Collision& collision);

@@ -83,4 +83,7 @@ void WeaponManager::ResetSlot() {
     ShowSlotList(world(), [idxClass](int anchor, int id) { return UpdateTransformPose(idxClass, anchor, id); });
 }
 
-ENG_COMPONENT(WeaponManager) { r.Field("m_idxClass", &WeaponManager::m_idxClass); }
+ENG_COMPONENT(WeaponManager) {
+    r.Implements<IWeaponManager>();
+    r.Field("m_idxClass", &WeaponManager::m_idxClass);
+}

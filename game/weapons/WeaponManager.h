@@ -3,12 +3,12 @@
 // weapons of the campaign profile's two slots for the character shown.
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
-#include "game/screens/CharManagerS.h"
+#include "game/screens/IWeaponManager.h"
 #include "game/weapons/WeaponDisplay.h"
 
 class WeaponManager : public eng::Component,
                       public eng::SceneSingleton<WeaponManager>,
-                      public CharManagerS::WeaponDisplay,
+                      public IWeaponManager,
                       public WeaponDisplayCore {
 public:
     void OnStart() override;

@@ -1,5 +1,6 @@
 #include "game/core/GameSettingS.h"
-#include "game/core/LobbyHooks.h"
+#include "game/core/ILobbyManagerS.h"
+#include "game/core/IWeaponSelector.h"
 #include "game/core/MissionTypes.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
@@ -525,7 +526,7 @@ TEST(SaveStore, DeleteMissionAndDeleteAll) {
 
 // ---- lobby starts ----------------------------------------------------------------
 
-struct FakeLobby : eng::Component, LobbyManagerSHook, WeaponSelectorHook {
+struct FakeLobby : eng::Component, ILobbyManagerS, IWeaponSelector {
     void UpdateUserLevel() override { ++levels; }
     void Reset() override { ++resets; }
     int levels = 0;

@@ -8,7 +8,8 @@
 #include "game/core/GameSettingS.h"
 #include "game/effects/CameraManager.h"
 #include "game/effects/CameraManagerS.h"
-#include "game/effects/OnlineLinks.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/GameSetting.h"
 
 #include <string>
 
@@ -58,6 +59,7 @@ protected:
 };
 
 TEST_F(CameraRigTest, SetUpSwitchesEveryFilterOff) {
+    world.Service<eng::PlayerPrefs>().SetInt("SETTYPE1", 0);  // no bloom cracks
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         Rig(online);
@@ -159,12 +161,10 @@ TEST_F(CameraRigTest, BlurRampsTakeOneSecond) {
 }
 
 TEST_F(CameraRigTest, WaterLineFlipsSurfaceFilterAndSoundOnlyOnAChange) {
-    OnlineLinks& online = OnlineLinks::Of(world);
-    online.levelType = [] { return OnlineLinks::DARK_04; };
-    std::vector<bool> sounds;
-    online.localSoldier = [this] { return &soldier->transform(); };
-    online.localWaterSFX = [&](bool below) { sounds.push_back(below); };
+    auto* online = world.CreateObject("Scripts")->AddComponent<OnlineStandIn>();
+    online->level = ILevelManager::DARK_04;
     Rig(true);
+    online->user = &soldier->transform();
     eng::GameObject* water = world.CreateObject("Water");
     mgr->SetWaterTransform(&water->transform());
 
@@ -177,7 +177,7 @@ TEST_F(CameraRigTest, WaterLineFlipsSurfaceFilterAndSoundOnlyOnAChange) {
     Step();
     EXPECT_FALSE(mgr->m_WaterFX->enabled());
     EXPECT_NEAR(water->transform().up().y, 1, 1e-4);
-    EXPECT_EQ(sounds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(online->waterSounds, (std::vector<bool>{true, false}));
 
     // The campaign twin has no water step.
     Rig(false);
@@ -237,36 +237,72 @@ TEST_F(CameraRigTest, ShakeActsOnTheTwinsLatestInstance) {
     EXPECT_TRUE(mgr->isShaking());
 }
 
-TEST_F(CameraRigTest, OnlineSetUpReadsSettingsLevelAndMatch) {
-    OnlineLinks& online = OnlineLinks::Of(world);
-    online.graphicsEnabled = [](int t) { return t == OnlineLinks::BLOOM || t == OnlineLinks::COLOR || t == OnlineLinks::FXAA; };
-    online.levelType = [] { return OnlineLinks::DARK_01; };
-    online.matchPlaying = [] { return true; };
-    Rig(true);
-    auto* grading = cam->GetComponent<eng::ColorGrading>();
-    EXPECT_TRUE(grading->enabled());
-    EXPECT_FLOAT_EQ(grading->blend, 0.2f);
-    ASSERT_TRUE(grading->lut);
-    EXPECT_EQ(grading->lut->path(), "Filter/Setting Sun");
-    ASSERT_TRUE(eng::RenderSettings::Of(world).skybox);
-    EXPECT_EQ(eng::RenderSettings::Of(world).skybox->path(), "Skyboxs/Sunny");
-    // BLOOM leaves the first glass filter on at zero strengths.
-    EXPECT_TRUE(mgr->m_BrokenGlass1->enabled());
-    EXPECT_EQ(mgr->m_BrokenGlass1->big, 0);
-    mgr->Reset();
-    EXPECT_NE(cam->GetComponent<eng::FxaaFilter>(), nullptr);
-    mgr->Reset();
-    EXPECT_EQ(cam->GetComponents<eng::FxaaFilter>().size(), 1u);
+// The player's stored graphics settings decide: COLOR switches the grading
+// on, BLOOM leaves the first glass filter on at zero strengths; FXAA has no
+// stored entry and is always on.
+TEST_F(CameraRigTest, OnlineSetUpReadsStoredSettingsLevelAndMatch) {
+    struct Case {
+        int color, bloom;
+    };
+    for (const Case c : {Case{1, 1}, Case{0, 0}, Case{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "color " << c.color << " bloom " << c.bloom);
+        eng::World w(Options());
+        eng::World::Scope scope(w);
+        eng::UseMemoryPrefs(w);
+        w.Service<eng::RenderService>();
+        auto& prefs = w.Service<eng::PlayerPrefs>();
+        prefs.SetInt("SETTYPE1", c.bloom);
+        prefs.SetInt("SETTYPE2", c.color);
+        auto* online = w.CreateObject("Scripts")->AddComponent<OnlineStandIn>();
+        online->level = ILevelManager::DARK_01;
+        online->state = IGameState::PLAYING;
+        eng::GameObject* camera = w.CreateObject("GameCamera");
+        auto* grading = camera->AddComponent<eng::ColorGrading>();
+        grading->SetEnabled(false);
+        auto* glass = camera->AddComponent<eng::BrokenGlassFilterA>();
+        auto* manager = camera->AddComponent<CameraManager>();
+        w.Step(0.02f);
+        EXPECT_EQ(grading->enabled(), c.color == 1);
+        EXPECT_FLOAT_EQ(grading->blend, 0.2f);
+        ASSERT_TRUE(grading->lut);
+        EXPECT_EQ(grading->lut->path(), "Filter/Setting Sun");
+        ASSERT_TRUE(eng::RenderSettings::Of(w).skybox);
+        EXPECT_EQ(eng::RenderSettings::Of(w).skybox->path(), "Skyboxs/Sunny");
+        EXPECT_EQ(glass->enabled(), c.bloom == 1);
+        EXPECT_EQ(glass->big, 0);
+        manager->Reset();
+        EXPECT_NE(camera->GetComponent<eng::FxaaFilter>(), nullptr);
+        manager->Reset();
+        EXPECT_EQ(camera->GetComponents<eng::FxaaFilter>().size(), 1u);
+    }
 }
 
+// Without a level set-up or match state: the other look-up texture and
+// skybox, and each missing one says so. Unstored, bloom is on except on Android.
 TEST_F(CameraRigTest, OnlineSetUpWithoutTheOnlineSideTakesTheDefaults) {
-    Rig(true);
-    auto* grading = cam->GetComponent<eng::ColorGrading>();
-    ASSERT_TRUE(grading->lut);
-    EXPECT_EQ(grading->lut->path(), "Filter/Test");
-    ASSERT_TRUE(eng::RenderSettings::Of(world).skybox);
-    EXPECT_EQ(eng::RenderSettings::Of(world).skybox->path(), "Skyboxs/Skybox");
-    EXPECT_FALSE(mgr->m_BrokenGlass1->enabled());
+    for (const char* platform : {"", "android"}) {
+        SCOPED_TRACE(platform);
+        eng::WorldOptions options = Options();
+        options.platform = platform;
+        eng::World w(options);
+        eng::World::Scope scope(w);
+        eng::UseMemoryPrefs(w);
+        w.log().SetCapture(true);
+        eng::GameObject* camera = w.CreateObject("GameCamera");
+        auto* grading = camera->AddComponent<eng::ColorGrading>();
+        auto* glass = camera->AddComponent<eng::BrokenGlassFilterA>();
+        camera->AddComponent<CameraManager>();
+        w.Step(0.02f);
+        ASSERT_TRUE(grading->lut);
+        EXPECT_EQ(grading->lut->path(), "Filter/Test");
+        ASSERT_TRUE(eng::RenderSettings::Of(w).skybox);
+        EXPECT_EQ(eng::RenderSettings::Of(w).skybox->path(), "Skyboxs/Skybox");
+        EXPECT_TRUE(w.log().Contains(
+            "Could not locate a LevelManager object. You have to have exactly one LevelManager in the scene."));
+        EXPECT_TRUE(w.log().Contains(
+            "Could not locate a GameState object. You have to have exactly one GameState in the scene."));
+        EXPECT_EQ(glass->enabled(), std::string(platform) != "android");
+    }
 }
 
 TEST_F(CameraRigTest, CampaignQualityTwoSwitchesBloomAndFinishFlashHolds) {

@@ -1,13 +1,35 @@
 #pragma once
-// A fresh headless world on the project's data, stepped at a fixed dt.
+// A fresh headless world on the project's data and memory preferences,
+// stepped at a fixed dt.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "game/effects/ILevelManager.h"
+#include "game/gui/IGameState.h"
+#include "game/gui/IPlayerManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+
+// The online side as the effects call it (player registry, level set-up,
+// match state), on one scene object.
+struct OnlineStandIn : eng::Component, IPlayerManager, ILevelManager, IGameState {
+    eng::Transform* GetUserTransform() override { return user.get(); }
+    void OnUserWaterSFX(bool below) override {
+        if (user) waterSounds.push_back(below);
+    }
+    int GetLevelType() override { return level; }
+    GAMESTATE GetGameState() override { return state; }
+
+    eng::Ref<eng::Transform> user;
+    int level = -1;
+    GAMESTATE state = MAX;
+    std::vector<bool> waterSounds;
+};
 
 class EffectsTest : public ::testing::Test {
 protected:
@@ -20,6 +42,7 @@ protected:
     }
     EffectsTest() : world(Options()) {
         world.MakeCurrent();
+        eng::UseMemoryPrefs(world);
         world.log().SetCapture(true);
     }
     void Step(int frames = 1, float dt = 0.02f) {

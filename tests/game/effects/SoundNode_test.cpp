@@ -3,7 +3,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "game/core/SoldierMotion.h"
-#include "game/effects/OnlineLinks.h"
 #include "game/effects/SoundLogic.h"
 #include "game/effects/SoundNode.h"
 #include "game/effects/SoundNodeS.h"
@@ -26,7 +25,8 @@ protected:
         world.Service<eng::Audio>();
         bank = world.CreateObject("Sound")->AddComponent<SoundLogic>();
         local = world.CreateObject("soldier_1");
-        OnlineLinks::Of(world).localSoldier = [this] { return &local->transform(); };
+        online = world.CreateObject("Scripts")->AddComponent<OnlineStandIn>();
+        online->user = &local->transform();
         Step();
         rec()->ClearCalls();
     }
@@ -47,6 +47,7 @@ protected:
     void WarmUp() { Step(51); }   // the first second plays no timed steps
     SoundLogic* bank;
     eng::GameObject* local;
+    OnlineStandIn* online;
 };
 
 TEST_F(SoundNodeTest, RemoteVolumeFallsWithDistanceToTheLocalSoldier) {
@@ -78,7 +79,7 @@ TEST_F(SoundNodeTest, FarRemoteAndListenerlessEmittersAreSilent) {
     EXPECT_EQ(Starts("FootStep"), 0);
 
     // Before the local soldier exists there is nothing to measure from.
-    OnlineLinks::Of(world).localSoldier = [] { return static_cast<eng::Transform*>(nullptr); };
+    online->user = nullptr;
     SoundNode* lonely = Remote(1.0f);
     lonely->PlaySound(0, 1, false, 35);
     lonely->PlaySound(1, 1, true, 80);

@@ -5,6 +5,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
+#include "game/effects/IDioramaNode.h"
 #include "game/effects/ViewLogic.h"
 #include "game/effects/ViewManager.h"
 #include "game/effects/ViewportNode.h"
@@ -16,16 +17,16 @@
 namespace {
 
 // Stands in for the lobby diorama: records what the view hands it.
-class FakeDiorama : public eng::Component {
+class FakeDiorama : public eng::Component, public IDioramaNode {
 public:
-    void SetAngle(float v) {
+    void SetAngle(float v) override {
         last = v;
         ++calls;
     }
     float last = 0;
     int calls = 0;
 };
-ENG_COMPONENT(FakeDiorama) { r.Method("SetAngle", &FakeDiorama::SetAngle); }
+ENG_COMPONENT(FakeDiorama) {}
 
 class ViewTest : public EffectsTest {
 protected:
@@ -145,7 +146,7 @@ TEST_F(ViewTest, DesktopViewManagerIgnoresTouchAndFeedsTheDiorama) {
     auto* manager = View<ViewManager>();
     eng::GameObject* diorama = world.CreateObject("Diorama");
     auto* fake = diorama->AddComponent<FakeDiorama>();
-    manager->m_DioramaNode = fake;
+    manager->m_DioramaNode = diorama;
     input().InjectAxis("Horizontal2", 1.0f);
     input().InjectTouch(0, eng::TouchPhase::Began, {100, 100});
     Step();

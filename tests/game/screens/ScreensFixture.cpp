@@ -7,11 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-ENG_COMPONENT(StoreManagerS) {
-    r.Method("OnConfirm", &StoreManagerS::OnConfirm);
-    r.Method("UpdateBuyCancelPanel", &StoreManagerS::UpdateBuyCancelPanel);
-}
-ENG_COMPONENT(LobbyManagerS) { r.Method("OnMoreGame", &LobbyManagerS::OnMoreGame); }
+ENG_COMPONENT(StoreManagerS) {}
+ENG_COMPONENT(LobbyManagerS) {}
 
 void ScreensTest::SetUp() {
     mem = &eng::UseMemoryPrefs(world);

@@ -6,21 +6,23 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceScript.h"
 #include "engine/widgets/WidgetProbe.h"
+#include "game/core/ILobbyManagerS.h"
+#include "game/screens/IStoreManagerS.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// Stand-ins for lobby components, found by their registered names.
-struct StoreManagerS : eng::Component {
+// Stand-ins for lobby components.
+struct StoreManagerS : eng::Component, IStoreManagerS {
     int confirms = 0, buyCancelPanels = 0;
-    void OnConfirm() { ++confirms; }
-    void UpdateBuyCancelPanel() { ++buyCancelPanels; }
+    void OnConfirm() override { ++confirms; }
+    void UpdateBuyCancelPanel() override { ++buyCancelPanels; }
 };
-struct LobbyManagerS : eng::Component {
+struct LobbyManagerS : eng::Component, ILobbyManagerS {
     int moreGames = 0;
-    void OnMoreGame(bool) { ++moreGames; }
+    void OnMoreGame(bool) override { ++moreGames; }
 };
 
 class ScreensTest : public ::testing::Test {

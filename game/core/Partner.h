@@ -1,0 +1,79 @@
+#pragma once
+// Calls up the stack. A module that must call a class of a later module
+// declares, beside its caller, an interface of the operations it calls. Each
+// virtual body does what the game does when that partner is absent, and
+// kPartner names the partner class for the "Could not locate" line. The later
+// class derives from the interface and overrides every operation:
+//
+//   class ILobbyManagerS {                        // game/core, beside the save store
+//   public:
+//       static constexpr std::string_view kPartner = "LobbyManagerS";
+//       virtual ~ILobbyManagerS() = default;
+//       virtual void UpdateUserLevel() {}         // absent: nothing to redraw
+//   };
+//   ScenePartner<ILobbyManagerS>(world).UpdateUserLevel();            // the caller
+//   class LobbyManagerS : public eng::Component, public ILobbyManagerS  // game/lobby
+//
+// Partners that sit on a known object are that object's component:
+// go->GetComponent<IGearOwner>() (null when absent). A partner the caller
+// attaches is added by interface: AttachPartner<IWeaponManager>(gameObject()),
+// with `r.Implements<IWeaponManager>()` in the partner's ENG_COMPONENT.
+#include "engine/core/ComponentType.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+#include <string>
+#include <typeinfo>
+
+namespace partner_detail {
+// What a call meets while the partner is absent: the interface's own bodies.
+template <class I>
+struct Absent final : I {};
+// Per world: the component found last.
+template <class I>
+struct Found {
+    eng::Ref<eng::Component> component;
+    I* partner = nullptr;
+};
+}  // namespace partner_detail
+
+// The scene's implementer of I, found by type and kept per world until it is
+// destroyed; null when the loaded scenes hold none.
+template <class I>
+I* FindScenePartner(eng::World& world) {
+    auto& found = world.Service<partner_detail::Found<I>>();
+    if (found.component) return found.partner;
+    I* partner = world.FindObjectOfType<I>();
+    if (!partner) return nullptr;
+    found.component = dynamic_cast<eng::Component*>(partner);
+    found.partner = partner;
+    return partner;
+}
+
+// The scene singleton partner: the scene's implementer of I or, when there is
+// none, the "Could not locate" line and the absent partner.
+template <class I>
+I& ScenePartner(eng::World& world) {
+    if (I* partner = FindScenePartner<I>(world)) return *partner;
+    const std::string n(I::kPartner);
+    eng::Log("Could not locate a " + n + " object. You have to have exactly one " + n + " in the scene.");
+    return world.Service<partner_detail::Absent<I>>();
+}
+template <class I>
+I& ScenePartner() {
+    return ScenePartner<I>(eng::World::current());
+}
+
+// Adds to the object the component registered as standing for I; null (and a
+// warning) when no module linked in registers exactly one.
+template <class I>
+I* AttachPartner(eng::GameObject& go) {
+    const eng::ComponentType* type = eng::ComponentType::FindImplementing(typeid(I));
+    if (!type) {
+        eng::LogWarning("no component stands for " + std::string(I::kPartner));
+        return nullptr;
+    }
+    return dynamic_cast<I*>(go.AddComponent(*type));
+}
