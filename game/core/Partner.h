@@ -14,10 +14,12 @@
 //   ScenePartner<ILobbyManagerS>(world).UpdateUserLevel();            // the caller
 //   class LobbyManagerS : public eng::Component, public ILobbyManagerS  // game/lobby
 //
-// Partners that sit on a known object are that object's component:
-// go->GetComponent<IGearOwner>() (null when absent). A partner the caller
-// attaches is added by interface: AttachPartner<IWeaponManager>(gameObject()),
-// with `r.Implements<IWeaponManager>()` in the partner's ENG_COMPONENT.
+// A partner on a known object is that object's component,
+// go->GetComponent<IGearOwner>(), null when absent (the caller skips). A part
+// the caller adds to an object is attached by interface,
+// AttachPartner<IUXPlayer>(gameObject()), which adds the component registered
+// with `r.Implements<IUXPlayer>()` in its ENG_COMPONENT; keep it in a
+// PartRef<IUXPlayer>, which reads null once the component is gone.
 #include "engine/core/ComponentType.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,6 +28,22 @@
 
 #include <string>
 #include <typeinfo>
+
+// A weak reference to a component known by one of its interfaces.
+template <class I>
+class PartRef {
+public:
+    PartRef() = default;
+    PartRef(I* p) : m_component(dynamic_cast<eng::Component*>(p)), m_part(m_component ? p : nullptr) {}
+    I* get() const { return m_component ? m_part : nullptr; }
+    I* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const I* p) const { return get() == p; }
+
+private:
+    eng::Ref<eng::Component> m_component;
+    I* m_part = nullptr;
+};
 
 namespace partner_detail {
 // What a call meets while the partner is absent: the interface's own bodies.
@@ -40,7 +58,8 @@ struct Found {
 }  // namespace partner_detail
 
 // The scene's implementer of I, found by type and kept per world until it is
-// destroyed; null when the loaded scenes hold none.
+// destroyed; null when the loaded scenes hold none. Quiet: for checks that
+// expect the partner may be missing.
 template <class I>
 I* FindScenePartner(eng::World& world) {
     auto& found = world.Service<partner_detail::Found<I>>();
@@ -52,13 +71,21 @@ I* FindScenePartner(eng::World& world) {
     return partner;
 }
 
+// The same look-up with the "Could not locate" line when there is none: for
+// a caller that does more than call when the partner is absent.
+template <class I>
+I* ScenePartnerOrNull(eng::World& world) {
+    if (I* partner = FindScenePartner<I>(world)) return partner;
+    const std::string n(I::kPartner);
+    eng::Log("Could not locate a " + n + " object. You have to have exactly one " + n + " in the scene.");
+    return nullptr;
+}
+
 // The scene singleton partner: the scene's implementer of I or, when there is
 // none, the "Could not locate" line and the absent partner.
 template <class I>
 I& ScenePartner(eng::World& world) {
-    if (I* partner = FindScenePartner<I>(world)) return *partner;
-    const std::string n(I::kPartner);
-    eng::Log("Could not locate a " + n + " object. You have to have exactly one " + n + " in the scene.");
+    if (I* partner = ScenePartnerOrNull<I>(world)) return *partner;
     return world.Service<partner_detail::Absent<I>>();
 }
 template <class I>
@@ -66,14 +93,10 @@ I& ScenePartner() {
     return ScenePartner<I>(eng::World::current());
 }
 
-// Adds to the object the component registered as standing for I; null (and a
-// warning) when no module linked in registers exactly one.
+// Adds to the object the component registered as standing for I; null (and
+// nothing added) when the modules linked in register none, or more than one.
 template <class I>
 I* AttachPartner(eng::GameObject& go) {
     const eng::ComponentType* type = eng::ComponentType::FindImplementing(typeid(I));
-    if (!type) {
-        eng::LogWarning("no component stands for " + std::string(I::kPartner));
-        return nullptr;
-    }
-    return dynamic_cast<I*>(go.AddComponent(*type));
+    return type ? dynamic_cast<I*>(go.AddComponent(*type)) : nullptr;
 }

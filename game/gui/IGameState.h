@@ -14,5 +14,5 @@ public:
 
     // Stores the state (and logs it).
     virtual void SetGameState(GAMESTATE state) {}
-    virtual GAMESTATE GetGameState() { return MAX; }
+    virtual GAMESTATE GetGameState() const { return MAX; }
 };

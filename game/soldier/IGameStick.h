@@ -1,11 +1,14 @@
 #pragma once
 // The move sticks the soldiers add at set-up (online: the local player's
 // GameStick; campaign: GameStickS). The stick calls the soldier
-// (UpdateStick, OnRollByStick); the soldier never calls the stick. Made by
-// the maker the stick's module installs (SOLDIER_PART); without one the
-// soldier has no stick.
+// (UpdateStick, OnRollByStick); the soldier never calls the stick. Attached
+// by interface (the stick's module registers it with Implements); without
+// one the soldier has no stick.
+#include <string_view>
+
 class IGameStick {
 public:
+    static constexpr std::string_view kPartner = "GameStick";
     virtual ~IGameStick() = default;
 
 protected:
@@ -16,6 +19,7 @@ protected:
 
 class IGameStickS {
 public:
+    static constexpr std::string_view kPartner = "GameStickS";
     virtual ~IGameStickS() = default;
 
 protected:

@@ -1,9 +1,12 @@
 #pragma once
 // The minimap the online level adds to the local soldier through
-// PlayerNode::AddUXMinimap (UX_Minimap). Made by the match-screens module's
-// maker (SOLDIER_PART); without one the soldier has no minimap.
+// PlayerNode::AddUXMinimap (UX_Minimap). Attached by interface (the online
+// module registers it with Implements); without one the soldier has no minimap.
+#include <string_view>
+
 class IUXMinimap {
 public:
+    static constexpr std::string_view kPartner = "UX_Minimap";
     virtual ~IUXMinimap() = default;
     virtual void SetVisibleMinimap(bool bVisible) = 0;
 

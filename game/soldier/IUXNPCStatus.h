@@ -1,11 +1,14 @@
 #pragma once
 // The overhead status every remote copy of an online soldier adds at set-up
-// (UX_NPCStatus). Made by the match-screens module's maker (SOLDIER_PART);
-// without one the name, flag, team, health and down calls are skipped.
+// (UX_NPCStatus). Attached by interface (the online module registers it with
+// Implements); without one the name, flag, team, health and down calls are
+// skipped.
 #include <string>
+#include <string_view>
 
 class IUXNPCStatus {
 public:
+    static constexpr std::string_view kPartner = "UX_NPCStatus";
     virtual ~IUXNPCStatus() = default;
 
     virtual void SetName(std::string name) = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // The heads-up displays the soldiers add at set-up (online UX_Player on the
 // local player; campaign UX_PlayerS, 0.3 s after set-up), as the soldier
-// calls them. Made by the HUD module's maker (SOLDIER_PART); without one
-// every call into the display is skipped.
+// calls them. Attached by interface (the HUD registers its displays with
+// Implements); without one every call into the display is skipped.
+#include <string_view>
+
 // The displays' buttons. The displays derive from it as well, so a display
 // that is also an IUXPlayer names GAMEBUTTON and its values unambiguously.
 struct HudButtons {
@@ -14,6 +16,7 @@ struct HudButtons {
 
 class IUXPlayer : public HudButtons {
 public:
+    static constexpr std::string_view kPartner = "UX_Player";
     virtual ~IUXPlayer() = default;
 
     virtual void Clear() = 0;
@@ -33,6 +36,7 @@ protected:
 
 class IUXPlayerS {
 public:
+    static constexpr std::string_view kPartner = "UX_PlayerS";
     virtual ~IUXPlayerS() = default;
 
     virtual void Clear() = 0;

@@ -21,14 +21,14 @@
 #include "game/core/GameSetting.h"
 #include "game/core/UserData.h"
 #include "game/effects/CameraManager.h"
+#include "game/effects/ILevelManager.h"
 #include "game/effects/ShaderManager.h"
 #include "game/effects/SoundNode.h"
 #include "game/gui/GameHolder.h"
 #include "game/soldier/CoverFX.h"
-#include "game/soldier/IGameState.h"
+#include "game/soldier/IGameStateSoldier.h"
 #include "game/soldier/IGameStick.h"
-#include "game/soldier/ILevelManager.h"
-#include "game/soldier/IPlayerManager.h"
+#include "game/soldier/IPlayerManagerSoldier.h"
 #include "game/soldier/IScoreExtensions.h"
 #include "game/soldier/PlayerCamera.h"
 #include "game/soldier/SoldierCalls.h"
@@ -70,8 +70,7 @@ int PlayerNode::viewId() const {
 GearManager* PlayerNode::GetGearManager() const { return dynamic_cast<GearManager*>(m_pGearManager.get()); }
 
 const eng::NetPlayer* PlayerNode::OwnerPlayer() const {
-    IPlayerManager* players = FindPartner<IPlayerManager>(world());
-    return players ? players->GetPlayer(actorNr) : nullptr;
+    return ScenePartner<IPlayerManagerSoldier>(world()).GetPlayer(actorNr);
 }
 
 void PlayerNode::Initialize() {
@@ -131,9 +130,9 @@ void PlayerNode::Clear() {
 
     // Before the registry gives a spawn slot (respawn -1, the first reset)
     // there is no spawn point to take: the soldier stays where it was created.
-    if (IPlayerManager* players = FindPartner<IPlayerManager>(world()); players && respawn >= 0)
+    if (IPlayerManagerSoldier* players = ScenePartnerOrNull<IPlayerManagerSoldier>(world()); players && respawn >= 0)
         SetPosition(players->GetPositionByIndex(respawn, m_bUser));
-    if (ILevelManager* level = FindPartner<ILevelManager>(world())) OnLookTarget(level->GetLookPosition());
+    if (ILevelManager* level = ScenePartnerOrNull<ILevelManager>(world())) OnLookTarget(level->GetLookPosition());
 
     if (GearCore* g = gear()) g->ResetAmmo();
     SetCameraBlur(false);
@@ -146,8 +145,8 @@ void PlayerNode::SetUser() {
     m_bUser = true;
     GameHolder::inst().UpdateJoystick();
 
-    PartMaker<IGameStick>::Add(gameObject());
-    m_pUXPlayer = PartMaker<IUXPlayer>::Add(gameObject());
+    AttachPartner<IGameStick>(gameObject());
+    m_pUXPlayer = AttachPartner<IUXPlayer>(gameObject());
     if (eng::Transform* cam = m_VRCamera.get()) m_pCameraManager = cam->gameObject().AddComponent<CameraManager>();
     cc = GetComponent<eng::CapsuleCollider>();
 
@@ -166,16 +165,16 @@ void PlayerNode::SetUser() {
     m_pShaderManager = gameObject().AddComponent<ShaderManager>();
     mListVC.clear();
 
-    if (IGameState* match = FindPartner<IGameState>(world())) match->SetUserNode(this);
+    ScenePartner<IGameStateSoldier>(world()).SetUserNode(this);
 
-    IPlayerManager* players = FindPartner<IPlayerManager>(world());
-    const eng::NetPlayer* player = players ? players->GetPlayer(actorNr) : nullptr;
+    IPlayerManagerSoldier& players = ScenePartner<IPlayerManagerSoldier>(world());
+    const eng::NetPlayer* player = players.GetPlayer(actorNr);
     eng::Log("SetUser = " + PlayerText(player));
     if (player) {
         actorID = player->actorNumber;
         SetName(player->nickname);
-        players->SetUserNode(this, player);
-        players->AddPlayer(actorID, this);
+        players.SetUserNode(this, player);
+        players.AddPlayer(actorID, this);
         eng::Log(std::to_string(actorID));
     }
     m_nMeleeCount = UserData::inst().GetMeleeCount(static_cast<int>(m_idxClass));
@@ -192,7 +191,7 @@ int CheckedCountry(int value) { return value >= 0 && value < GameCountry::kCount
 // ---- remote copy -------------------------------------------------------------------------------
 
 void PlayerNode::SetEnermy() {
-    m_pUX_Status = PartMaker<IUXNPCStatus>::Add(gameObject());
+    m_pUX_Status = AttachPartner<IUXNPCStatus>(gameObject());
     auto* sound = gameObject().AddComponent<SoundNode>();
     m_pSoundNode = sound;
     sound->SetUser(false, static_cast<SoundNodeCore::CLASSTYPE>(m_idxClass));
@@ -214,14 +213,14 @@ void PlayerNode::SetEnermy() {
     if (eng::Transform* t = m_tranTarget.get()) t->gameObject().SetActive(false);
     m_pShaderManager = gameObject().AddComponent<ShaderManager>();
 
-    IPlayerManager* players = FindPartner<IPlayerManager>(world());
-    const eng::NetPlayer* player = players ? players->GetPlayer(actorNr) : nullptr;
+    IPlayerManagerSoldier& players = ScenePartner<IPlayerManagerSoldier>(world());
+    const eng::NetPlayer* player = players.GetPlayer(actorNr);
     eng::Log("SetEnermy = " + PlayerText(player));
     if (player) {
         actorID = player->actorNumber;
         SetName(player->nickname);
         SetCountry(CheckedCountry(IScoreExtensions::Of(world()).GetCountry(*player)));
-        players->AddPlayer(actorID, this);
+        players.AddPlayer(actorID, this);
     }
     OnFreezeAll();
 }
@@ -257,7 +256,7 @@ void PlayerNode::SetOurTeam(bool bOurTeam) {
     if (IUXNPCStatus* status = m_pUX_Status.get()) status->SetOurTeam(bOurTeam);
 }
 
-void PlayerNode::AddUXMinimap() { m_pUXMinimap = PartMaker<IUXMinimap>::Add(gameObject()); }
+void PlayerNode::AddUXMinimap() { m_pUXMinimap = AttachPartner<IUXMinimap>(gameObject()); }
 
 void PlayerNode::SetMinimap(bool enable) {
     if (IUXMinimap* map = m_pUXMinimap.get()) map->SetVisibleMinimap(enable);

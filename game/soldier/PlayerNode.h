@@ -3,11 +3,11 @@
 // device the copy whose network view is the device's own is the local player
 // (m_bUser), driven by the touch controls; every other copy is a remote copy,
 // moved by the view's synchronisation and by the soldier's remote calls.
+#include "game/core/Partner.h"
 #include "game/core/SoldierMotion.h"
 #include "game/soldier/IUXMinimap.h"
 #include "game/soldier/IUXNPCStatus.h"
 #include "game/soldier/IUXPlayer.h"
-#include "game/soldier/Partner.h"
 #include "game/soldier/SoldierCore.h"
 
 #include <map>

@@ -26,7 +26,7 @@ void PlayerNodeS::SetCameraManager(CameraManagerS* pCamera) { m_pCameraManager =
 GearManagerS* PlayerNodeS::GetGearManager() const { return dynamic_cast<GearManagerS*>(m_pGearManager.get()); }
 
 void PlayerNodeS::Initialize() {
-    PartMaker<IGameStickS>::Add(gameObject());
+    AttachPartner<IGameStickS>(gameObject());
     if (eng::Transform* cam = m_VRCamera.get()) m_pCameraManager = cam->gameObject().AddComponent<CameraManagerS>();
     m_Animator = GetComponent<eng::Animator>();
     m_CapsuleCollider = GetComponent<eng::CapsuleCollider>();
@@ -36,7 +36,7 @@ void PlayerNodeS::Initialize() {
 
 void PlayerNodeS::SetUser() {
     m_bUser = true;
-    if (INPCManager* director = FindPartner<INPCManager>(world())) director->SetUserNode(this);
+    ScenePartner<INPCManager>(world()).SetUserNode(this);
     auto* sound = gameObject().AddComponent<SoundNodeS>();
     m_pSoundNode = sound;
     sound->SetUser(&transform(), true, static_cast<SoundNodeCore::CLASSTYPE>(m_idxClass));
@@ -45,7 +45,7 @@ void PlayerNodeS::SetUser() {
 
 eng::Seq PlayerNodeS::WaitUXPlayer(float fTime) {
     co_await eng::Wait(fTime);
-    m_pUXPlayer = PartMaker<IUXPlayerS>::Add(gameObject());
+    m_pUXPlayer = AttachPartner<IUXPlayerS>(gameObject());
     if (IUXPlayerS* hud = m_pUXPlayer.get(); hud && GetGearType() == GearManagerS::SNIPER)
         hud->OnSniper(m_bAim, m_bAim ? 1.0f : 0.0f);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The campaign soldier: the single soldier of a campaign stage, always the
 // player. It stays idle until the stage loader calls Initialize.
+#include "game/core/Partner.h"
 #include "game/core/SoldierMotion.h"
 #include "game/soldier/IUXPlayer.h"
-#include "game/soldier/Partner.h"
 #include "game/soldier/SoldierCore.h"
 
 namespace eng {

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/Network.h"
-#include "game/soldier/IGameState.h"
+#include "game/soldier/IGameStateSoldier.h"
 #include "game/soldier/PlayerNode.h"
 
 namespace SoldierCalls {
@@ -98,8 +98,7 @@ void PlayerNode::OnReviveMsgRPC(int actorID, int viewID, const eng::NetCallInfo&
     eng::Log("OnReviveMsgRPC = " + std::to_string(actorID) + "/" + std::to_string(viewID));
     PlayerNode* revived = FindSoldier(world(), viewID);
     if (!revived) return;
-    if (IGameState* match = FindPartner<IGameState>(world()))
-        match->AddKilledText(reviver, revived, static_cast<int>(DAMAGETYPE::REVIVE), 0);
+    ScenePartner<IGameStateSoldier>(world()).AddKilledText(reviver, revived, static_cast<int>(DAMAGETYPE::REVIVE), 0);
 }
 
 void PlayerNode::OnDeathRPC(int viewID, int ActorViewID, int idxDeath, int type, const eng::NetCallInfo& info) {

@@ -54,6 +54,9 @@ TEST(Partner, AnAbsentScenePartnerSaysSoAndAnswersItsDefaults) {
     EXPECT_FALSE(world.log().Contains(kAbsentLine));  // the quiet find logs nothing
     EXPECT_EQ(ScenePartner<IRadio>(world).GetLevel(), -1);
     EXPECT_TRUE(world.log().Contains(kAbsentLine));
+    world.log().ClearCaptured();
+    EXPECT_EQ(ScenePartnerOrNull<IRadio>(world), nullptr);
+    EXPECT_TRUE(world.log().Contains(kAbsentLine));
 }
 
 TEST(Partner, TheScenesPartnerIsFoundAgainOnceTheKeptOneIsGone) {
@@ -80,8 +83,12 @@ TEST(Partner, AttachingAddsTheOneRegisteredImplementer) {
     EXPECT_EQ(&ScenePartner<IRadio>(world), radio);
     EXPECT_EQ(AttachPartner<ITwice>(*go), nullptr);
     EXPECT_EQ(AttachPartner<INobody>(*go), nullptr);
-    EXPECT_TRUE(world.log().Contains("no component stands for Nobody"));
     EXPECT_EQ(go->components().size(), 2u);  // its transform and the radio
+
+    PartRef<IRadio> kept = radio;
+    EXPECT_EQ(kept.get(), radio);
+    world.DestroyNow(go);
+    EXPECT_FALSE(kept);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct OnlineStandIn : eng::Component, IPlayerManager, ILevelManager, IGameState
     void OnUserWaterSFX(bool below) override {
         if (user) waterSounds.push_back(below);
     }
-    int GetLevelType() override { return level; }
-    GAMESTATE GetGameState() override { return state; }
+    int GetLevelType() const override { return level; }
+    GAMESTATE GetGameState() const override { return state; }
 
     eng::Ref<eng::Transform> user;
     int level = -1;

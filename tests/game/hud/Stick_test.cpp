@@ -2,7 +2,7 @@
 // soldier, the keyboard on the desktop, the far push, gamepad and drawing.
 #include "game/hud/GameStick.h"
 #include "game/hud/StickCore.h"
-#include "game/soldier/IGameState.h"
+#include "game/gui/IGameState.h"
 #include "HudRig.h"
 
 #include <glm/geometric.hpp>
@@ -244,12 +244,8 @@ TEST(StickOnline, QuietInTheRoomAndTheResult) {
 
 // The online stick asks the scene's match state; without one it runs.
 struct FakeGameState : eng::Component, IGameState {
-    int state = IGameState::ROOM;
-    int GetGameState() const override { return state; }
-    void SetUserNode(PlayerNode*) override {}
-    void AddKilledText(PlayerNode*, PlayerNode*, int, int) override {}
-    void OnGameFailed() override {}
-    void OnGameResult(bool) override {}
+    GAMESTATE state = ROOM;
+    GAMESTATE GetGameState() const override { return state; }
 };
 
 TEST(StickOnline, ReadsTheMatchStatePartner) {

@@ -8,7 +8,7 @@
 #include "engine/net/Network.h"
 #include "game/soldier/INPCManager.h"
 #include "game/soldier/INPCNodeS.h"
-#include "game/soldier/IPlayerManager.h"
+#include "game/soldier/IPlayerManagerSoldier.h"
 #include "game/soldier/IUXPlayer.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ struct FakeNPCManager : eng::Component, INPCManager {
 };
 
 // A registry that knows network players by actor number.
-struct FakePlayerManager : eng::Component, IPlayerManager {
+struct FakePlayerManager : eng::Component, IPlayerManagerSoldier {
     std::map<int, eng::NetPlayer> players;
     std::map<int, PlayerNode*> added;
     PlayerNode* user = nullptr;
