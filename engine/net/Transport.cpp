@@ -3,6 +3,7 @@
 #include "engine/net/Wire.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <mutex>
@@ -23,6 +24,11 @@ void InitEnetOnce() {
     // enet_initialize only sets up the platform's sockets layer; once per process.
     static std::once_flag once;
     std::call_once(once, [] { enet_initialize(); });
+}
+
+bool SocketReadable(ENetSocket socket) {
+    pollfd fd{static_cast<int>(socket), POLLIN, 0};
+    return poll(&fd, 1, 0) > 0;
 }
 
 bool ResolveHost(std::string_view text, ENetAddress& addr) {
@@ -247,9 +253,10 @@ int Transport::Service(std::uint32_t timeoutMs, const std::function<void(const T
         case ENET_EVENT_TYPE_NONE: break;
         }
         if (++handled >= kMaxEventsPerService) break;
-        // Queued events first; only then read the socket again.
+        // Queued events first; the socket again only when something is
+        // waiting there (each service call walks every peer slot twice).
         r = enet_host_check_events(m_impl->host, &ev);
-        if (r == 0) r = enet_host_service(m_impl->host, &ev, 0);
+        if (r == 0 && SocketReadable(m_impl->host->socket)) r = enet_host_service(m_impl->host, &ev, 0);
     }
     return handled;
 }

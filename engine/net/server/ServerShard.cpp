@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace eng::net {
 
@@ -55,7 +54,13 @@ void ServerShard::Run(const std::atomic<bool>& stop, std::uint32_t pollMs) {
     const auto round = std::chrono::microseconds(m_cfg.roundMicros);
     auto roundStart = Clock::now();
     while (!stop.load(std::memory_order_relaxed)) {
-        if (const auto next = roundStart + round; Clock::now() < next) std::this_thread::sleep_until(next);
+        // Between rounds only what other shards hand over is done, at once: a
+        // relay crosses shards without waiting for their rounds.
+        for (const auto next = roundStart + round; WaitForInbox(next);) {
+            DrainInbox();
+            PostOutboxes();
+            m_transport->Flush();
+        }
         Wait(pollMs);
         roundStart = Clock::now();
         // Everything that arrived is read and handled before anything is sent.
@@ -73,6 +78,17 @@ void ServerShard::Run(const std::atomic<bool>& stop, std::uint32_t pollMs) {
     clock_gettime(m_cpuClock, &ts);
     m_cpuDone = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
     m_running = false;
+}
+
+bool ServerShard::WaitForInbox(Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now()).count();
+    if (left <= 0) return false;
+    const timespec ts{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    pollfd fd{m_wake, POLLIN, 0};
+    if (ppoll(&fd, 1, &ts, nullptr) <= 0) return false;
+    std::uint64_t n;
+    [[maybe_unused]] const auto r = read(m_wake, &n, sizeof n);
+    return true;
 }
 
 void ServerShard::Wait(std::uint32_t pollMs) {
