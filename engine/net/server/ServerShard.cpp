@@ -254,7 +254,10 @@ void ServerShard::Disconnected(Peer& p) {
 
 void ServerShard::SendLobby(Peer& p, Clock::time_point now) {
     auto it = m_lobby.find(p.version);
-    if (it == m_lobby.end()) it = m_lobby.emplace(p.version, LobbyCache{}).first;
+    if (it == m_lobby.end()) {
+        if (m_lobby.size() >= 64) m_lobby.clear();  // versions are whatever clients say: keep few
+        it = m_lobby.emplace(p.version, LobbyCache{}).first;
+    }
     LobbyCache& cache = it->second;
     // One list per version and directory change, however many peers ask.
     if (const std::uint64_t g = m_core.directory.generation(); cache.generation != g) {
