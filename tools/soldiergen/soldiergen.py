@@ -13,7 +13,58 @@ those pivots so every action reads on screen. Deterministic output.
 import argparse
 import json
 import os
+import math
 import zlib
+
+# ---- rotations as the engine composes them (Y, then X, then Z applied last-to-first) ------
+
+def _qmul(a, b):
+    aw, ax, ay, az = a
+    bw, bx, by, bz = b
+    return (aw * bw - ax * bx - ay * by - az * bz, aw * bx + ax * bw + ay * bz - az * by,
+            aw * by - ax * bz + ay * bw + az * bx, aw * bz + ax * by - ay * bx + az * bw)
+
+
+def _axis(deg, axis):
+    h = math.radians(deg) / 2
+    return (math.cos(h), axis[0] * math.sin(h), axis[1] * math.sin(h), axis[2] * math.sin(h))
+
+
+def quat_from_euler(e):
+    return _qmul(_qmul(_axis(e[1], (0, 1, 0)), _axis(e[0], (1, 0, 0))), _axis(e[2], (0, 0, 1)))
+
+
+def euler_from_quat(q):
+    w, x, y, z = q
+    # Rotation matrix rows (r, c).
+    m = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+         [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+         [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+    sx = -m[1][2]
+    cx = math.sqrt(m[1][0] ** 2 + m[1][1] ** 2)
+    ex = math.atan2(sx, cx)
+    if cx > 1e-5:
+        ey = math.atan2(m[0][2], m[2][2])
+        ez = math.atan2(m[1][0], m[1][1])
+    else:
+        ey = math.atan2(-m[2][0], m[0][0])
+        ez = 0.0
+    return [round(math.degrees(v) % 360.0, 3) for v in (ex, ey, ez)]
+
+
+def inverse(q):
+    return (q[0], -q[1], -q[2], -q[3])
+
+
+# The carried weapons place a model under its bone with a fixed pose per
+# class and bone; the bones are turned so that pose ends up along the torso.
+HAND_POSE = (-148.86, -10.131, -76.95)
+HAND_POSE_ENGINEER = (161.14, 7.868, -80.95)
+BACK_POSE = (29.616, -5.957, 92.888)
+
+
+def bone_rotation(pose, target=(1, 0, 0, 0)):
+    return euler_from_quat(_qmul(target, inverse(quat_from_euler(pose))))
 
 # ---- motion values (the soldier's MOTION table, declaration order) ----------------------
 
@@ -120,9 +171,9 @@ def rifle_hold(right=True, left=True):
     """The arms holding the rifle in front; the upper layers and the actions override them."""
     out = []
     if right:
-        out += [hold(SHR, [-78, -10, 0]), hold(ELR, [-35, 0, 0])]
+        out += [hold(SHR, [-38, -22, 0]), hold(ELR, [-62, 0, 0])]
     if left:
-        out += [hold(SHL, [-80, 40, 0]), hold(ELL, [-45, 0, 0])]
+        out += [hold(SHL, [-66, 42, 0]), hold(ELL, [-28, 0, 0])]
     return out
 
 
@@ -560,7 +611,7 @@ def leg(side, pal):
             part("Boot" + side, "Cube", (0, -0.43, 0.04), (0.13, 0.09, 0.24), pal + "Boots")])])
 
 
-def model(pal):
+def model(pal, class_index=0):
     torso = pivot("Torso", (0, 0.05, 0), [
         part("Chest", "Cube", (0, 0.3, 0), (0.42, 0.5, 0.24), pal + "Uniform"),
         part("Vest", "Cube", (0, 0.33, 0), (0.46, 0.4, 0.29), pal + "Vest"),
@@ -573,8 +624,10 @@ def model(pal):
             part("Goggles", "Cube", (0, 0.15, 0.11), (0.18, 0.05, 0.04), "Goggles")]),
         arm("R", pal), arm("L", pal),
         # The weapon bones: in the hands, and slung across the back.
-        pivot("GunHand", (0.12, 0.3, 0.34), []),
-        pivot("GunBack", (0.0, 0.34, -0.3), [], (0, 0, 50)),
+        pivot("GunHand", (0.12, 0.38, 0.27), [],
+              bone_rotation(HAND_POSE_ENGINEER if class_index == 2 else HAND_POSE)),
+        pivot("GunBack", (0.2, 0.25, -0.3), [],
+              bone_rotation(BACK_POSE, _qmul(_axis(35, (0, 0, 1)), _axis(-90, (1, 0, 0))))),
     ])
     hips = pivot("Hips", (0, HIPS_Y, 0), [
         part("Pelvis", "Cube", (0, 0.02, 0), (0.36, 0.16, 0.22), pal + "Uniform"),
@@ -655,7 +708,7 @@ def soldier_object(online, pal, class_index, autoshoot):
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0], "friction": 0},
         {"type": "GearManager" if online else "GearManagerS", "m_transBone": BONES, "m_idxClass": class_index},
     ]
-    return comps, [model(pal), rig(online)]
+    return comps, [model(pal, class_index), rig(online)]
 
 
 def campaign_template():
