@@ -43,7 +43,7 @@ void PlayerCam::OnUpdate() {
     const float dt = eng::Time::deltaTime();
     switch (m_CameraState) {
         case CAMERASTATE::IDLE:
-            m_fMoveTime += dt * m_fSpeed;
+            m_fMoveTime = m_fSpeed == eng::kInfinity ? 1.0f : m_fMoveTime + dt * m_fSpeed;
             if (m_fMoveTime < 1) {
                 UpdateCameraByAlhpa(m_fMoveTime);
             } else {
