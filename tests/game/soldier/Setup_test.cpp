@@ -53,20 +53,17 @@ struct FakeUXPlayer : eng::Component, IUXPlayer {
 
 }  // namespace
 
-ENG_COMPONENT(FakeStatus) {}
-ENG_COMPONENT(FakeStick) {}
-ENG_COMPONENT(FakeStickS) {}
-ENG_COMPONENT(FakeUXPlayer) {}
+// The parts the soldiers attach by interface: these fakes stand for them in
+// this test program.
+ENG_COMPONENT(FakeStatus) { r.Implements<IUXNPCStatus>(); }
+ENG_COMPONENT(FakeStick) { r.Implements<IGameStick>(); }
+ENG_COMPONENT(FakeStickS) { r.Implements<IGameStickS>(); }
+ENG_COMPONENT(FakeUXPlayer) { r.Implements<IUXPlayer>(); }
 ENG_COMPONENT(FakeNPCManager) {}
 ENG_COMPONENT(FakePlayerManager) {}
-ENG_COMPONENT(FakeUXPlayerS) {}
+ENG_COMPONENT(FakeUXPlayerS) { r.Implements<IUXPlayerS>(); }
 
 namespace {
-
-template <class Fake, class I>
-I* MakePart(eng::GameObject& go) {
-    return go.AddComponent<Fake>();
-}
 
 std::vector<int> CarriedIds(const GearCore& g) {
     std::vector<int> ids;
@@ -124,8 +121,6 @@ TEST_F(SetupTest, CampaignWithoutSlotRecordsCarriesWeaponZeroAndFindsTheMinigunM
 
 TEST_F(SetupTest, CampaignSetUpRegistersAddsItsPartsAndTheDisplayAfterAFewTenthsOfASecond) {
     auto* director = world.CreateObject("Director")->AddComponent<FakeNPCManager>();
-    ScopedPartMaker<IGameStickS> stick(&MakePart<FakeStickS, IGameStickS>);
-    ScopedPartMaker<IUXPlayerS> hud(&MakePart<FakeUXPlayerS, IUXPlayerS>);
     GameModeS::inst().SetGameMode(GameModeS::SNIPE);
     PlayerNodeS* s = Campaign();
     s->Initialize();
@@ -181,8 +176,6 @@ TEST_F(SetupTest, OnlineWeaponsComeFromTheOwnersCheckedSlots) {
 }
 
 TEST_F(SetupTest, RemoteCopyGetsItsStatusAndAFrozenBodyWithTheKillerCameraOff) {
-    ScopedPartMaker<IUXNPCStatus> status(&MakePart<FakeStatus, IUXNPCStatus>);
-    ScopedPartMaker<IUXPlayer> hud(&MakePart<FakeUXPlayer, IUXPlayer>);
     FakePlayerManager* registry = Registry();
     struct Case { int country; int shown; };
     for (const Case& c : {Case{5, 5}, Case{172, 172}, Case{173, 0}, Case{-1, 0}}) {
@@ -228,8 +221,6 @@ TEST_F(SetupTest, RemoteCopyGetsItsStatusAndAFrozenBodyWithTheKillerCameraOff) {
 }
 
 TEST_F(SetupTest, LocalPlayerSetUpAddsItsControlsAndEffectsAndRegisters) {
-    ScopedPartMaker<IGameStick> stick(&MakePart<FakeStick, IGameStick>);
-    ScopedPartMaker<IUXPlayer> hud(&MakePart<FakeUXPlayer, IUXPlayer>);
     FakePlayerManager* registry = Registry();
     registry->players[0] = eng::NetPlayer{0, "Me", 0, {}, true};
     struct Case { eng::PlatformKind platform; float touchScale; };
