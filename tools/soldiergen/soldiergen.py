@@ -675,7 +675,8 @@ def rig(online):
                 {"name": "CameraArm", "transform": {"position": [0.55, 0.15, -2.6]},
                  "children": [{"name": "CameraBase", "children": [camera_object(online)]}]},
                 aim]}
-    gun = {"name": "Gun", "transform": {"position": [0.14, 1.32, 0.75]},
+    # The gun pivot sits about a metre behind the muzzle: the flash spawns 1 m ahead of it.
+    gun = {"name": "Gun", "transform": {"position": [0.12, 1.36, -0.1]},
            "components": [{"type": "Graph", "program": "Soldier.Gun", "variables": [
                {"name": "Aim", "type": "object", "value": "../Look/Aim"}]}]}
     move = {"name": "Move", "components": [{"type": "Graph", "program": "Soldier.Move", "variables": [
