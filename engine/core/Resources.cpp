@@ -23,15 +23,24 @@ Texture2D::Texture2D(int w, int h, Color fill) : width(w), height(h), rgba(stati
         for (int x = 0; x < w; ++x) SetPixel(x, y, fill);
 }
 
+void Texture2D::ReleasePixels() {
+    std::vector<std::uint8_t>().swap(rgba);
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+    if (x < 0 || y < 0 || x >= width || y >= height || !hasPixels()) return Color::Clear();
+    if (alphaOnly) return {1, 1, 1, rgba[static_cast<std::size_t>(y) * width + x] / 255.0f};
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < 0 || y < 0 || x >= width || y >= height || !hasPixels()) return;
     auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    if (alphaOnly) {
+        rgba[static_cast<std::size_t>(y) * width + x] = b(c.a);
+        return;
+    }
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
     rgba[i] = b(c.r);
     rgba[i + 1] = b(c.g);
@@ -50,12 +59,18 @@ bool DecodeImage(const std::string& filePath, Texture2D& out, std::string* error
     out.height = h;
     out.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(px);
+    out.sourceFile = filePath;
     out.version++;
     return true;
 }
 
 bool WritePng(const std::string& filePath, const Texture2D& tex) {
-    if (tex.width <= 0 || tex.height <= 0) return false;
+    if (!tex.hasPixels()) return false;
+    if (tex.alphaOnly) {
+        std::vector<std::uint8_t> rgba(tex.rgba.size() * 4, 255);
+        for (std::size_t i = 0; i < tex.rgba.size(); ++i) rgba[i * 4 + 3] = tex.rgba[i];
+        return stbi_write_png(filePath.c_str(), tex.width, tex.height, 4, rgba.data(), tex.width * 4) != 0;
+    }
     return stbi_write_png(filePath.c_str(), tex.width, tex.height, 4, tex.rgba.data(), tex.width * 4) != 0;
 }
 
@@ -133,6 +148,7 @@ struct BuiltinLoaders {
                 LogError("Texture '" + f.path + "' failed to decode: " + err);
                 return nullptr;
             }
+            tex->keepPixels = false;   // the GPU copy is enough once uploaded
             return tex;
         });
         Resources::RegisterLoader<JsonAsset>({".json"}, "", [](const ResourceFile& f, World&) -> std::shared_ptr<Resource> {

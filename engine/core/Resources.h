@@ -28,7 +28,8 @@ private:
     std::string m_path;
 };
 
-// Decoded RGBA8 pixels, rows top to bottom. The renderer uploads them; bump
+// Decoded RGBA8 pixels, rows top to bottom (or one coverage byte per pixel
+// with alphaOnly: white at that alpha). The renderer uploads them; bump
 // version after changing pixels so it uploads again.
 class Texture2D : public Resource {
 public:
@@ -40,9 +41,23 @@ public:
     std::uint64_t version = 1;
     bool linearFilter = true;
     bool repeat = false;
+    bool alphaOnly = false;
+    // Pictures loaded from files let go of their pixels once a GPU backend
+    // holds them (it decodes sourceFile again if it needs them back); set it
+    // before the first draw where code reads a loaded picture's pixels.
+    // Pictures made in code keep theirs.
+    bool keepPixels = true;
+    std::string sourceFile;     // the file the pixels were decoded from
     std::shared_ptr<void> gpu;  // owned by the render backend
 
-    Color GetPixel(int x, int y) const;
+    int bytesPerPixel() const { return alphaOnly ? 1 : 4; }
+    bool hasPixels() const {
+        return width > 0 && height > 0 && rgba.size() >= static_cast<std::size_t>(width) * height * bytesPerPixel();
+    }
+    // Frees the pixels (the size stays); GetPixel then answers clear.
+    void ReleasePixels();
+
+    Color GetPixel(int x, int y) const;   // clear outside or without pixels
     void SetPixel(int x, int y, Color c);
 };
 

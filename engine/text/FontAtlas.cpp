@@ -53,20 +53,19 @@ struct FontAtlas::Impl {
         if (lib) FT_Done_FreeType(lib);
     }
 
+    // Coverage only: a quarter of the memory of white RGBA, here and on the GPU.
     void InitTexture(int height) {
         tex->width = kAtlasWidth;
         tex->height = height;
-        tex->rgba.assign(static_cast<std::size_t>(kAtlasWidth) * height * 4, 0);
-        for (std::size_t i = 0; i < tex->rgba.size(); i += 4) tex->rgba[i] = tex->rgba[i + 1] = tex->rgba[i + 2] = 255;
+        tex->alphaOnly = true;
+        tex->rgba.assign(static_cast<std::size_t>(kAtlasWidth) * height, 0);
         tex->linearFilter = true;
         ++tex->version;
     }
 
     void Grow() {
         const int newH = tex->height * 2;
-        const std::size_t oldBytes = tex->rgba.size();
-        tex->rgba.resize(static_cast<std::size_t>(kAtlasWidth) * newH * 4, 0);
-        for (std::size_t i = oldBytes; i < tex->rgba.size(); i += 4) tex->rgba[i] = tex->rgba[i + 1] = tex->rgba[i + 2] = 255;
+        tex->rgba.resize(static_cast<std::size_t>(kAtlasWidth) * newH, 0);
         tex->height = newH;
         ++tex->version;
     }
@@ -145,7 +144,7 @@ struct FontAtlas::Impl {
         for (int row = 0; row < g.height; ++row) {
             const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
             for (int col = 0; col < g.width; ++col)
-                tex->rgba[(static_cast<std::size_t>(y + row) * kAtlasWidth + (x + col)) * 4 + 3] = src[col];
+                tex->rgba[static_cast<std::size_t>(y + row) * kAtlasWidth + (x + col)] = src[col];
         }
         ++tex->version;
         return g;

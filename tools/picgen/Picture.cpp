@@ -112,8 +112,7 @@ void Picture::Text(std::string_view text, Vec2 centre, int size, Color c, bool b
             const int y0 = static_cast<int>(std::lround(q.rect.y + offset.y));
             for (int y = 0; y < static_cast<int>(q.rect.height); ++y)
                 for (int x = 0; x < static_cast<int>(q.rect.width); ++x) {
-                    const std::uint8_t a = atlas.rgba[(static_cast<std::size_t>(ay + y) * atlas.width + ax + x) * 4 + 3];
-                    Blend(x0 + x, y0 + y, col, a / 255.0f);
+                    Blend(x0 + x, y0 + y, col, atlas.GetPixel(ax + x, ay + y).a);
                 }
         }
     };

@@ -159,10 +159,16 @@ struct GlBackend::Impl {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LogError("GL: incomplete render target");
     }
 
+    // Made by this backend. A later backend may sit at a dead one's address:
+    // the token, not the address, tells their objects apart.
+    bool Mine(const GlObject& o) const {
+        return o.owner == this && !o.alive.owner_before(token) && !token.owner_before(o.alive);
+    }
+
     GlTarget& TargetOf(RenderTexture* rt) {
         if (!rt) return screen;
         GlTarget* t = rt->gpu ? static_cast<GlTarget*>(static_cast<GlObject*>(rt->gpu.get())) : nullptr;
-        if (!t || t->owner != this || t->w != rt->width || t->h != rt->height || t->version != rt->version ||
+        if (!t || !Mine(*t) || t->w != rt->width || t->h != rt->height || t->version != rt->version ||
             t->depthBits != rt->depth || t->floatColor != rt->floatColor) {
             auto fresh = std::make_shared<GlTarget>();
             InitTarget(*fresh, std::max(1, rt->width), std::max(1, rt->height), rt->depth, rt->linearFilter, rt->floatColor);
@@ -197,12 +203,18 @@ struct GlBackend::Impl {
     }
 
     GLuint TextureOf(const Texture2D* tex) {
-        if (!tex || tex->width <= 0 || tex->height <= 0 ||
-            tex->rgba.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
-            return white.tex;
+        if (!tex || tex->width <= 0 || tex->height <= 0) return white.tex;
         auto* mut = const_cast<Texture2D*>(tex);   // gpu is the backend's cache
         GlTex* t = mut->gpu ? static_cast<GlTex*>(static_cast<GlObject*>(mut->gpu.get())) : nullptr;
-        if (!t || t->owner != this) {
+        if (t && Mine(*t) && t->version == tex->version) return t->tex;
+        // Pixels let go after an earlier upload (another backend's): decode again.
+        if (!mut->hasPixels() && !mut->sourceFile.empty()) {
+            Texture2D again;
+            if (DecodeImage(mut->sourceFile, again, nullptr) && again.width == mut->width && again.height == mut->height)
+                mut->rgba = std::move(again.rgba);
+        }
+        if (!mut->hasPixels()) return white.tex;
+        if (!t || !Mine(*t)) {
             auto fresh = std::make_shared<GlTex>();
             fresh->owner = this;
             fresh->alive = token;
@@ -210,15 +222,34 @@ struct GlBackend::Impl {
             mut->gpu = std::static_pointer_cast<GlObject>(fresh);
             t = fresh.get();
         }
-        if (t->version != tex->version) {
-            // Rows arrive top to bottom; GL's v runs bottom to top.
-            std::vector<std::uint8_t> flipped(tex->rgba.size());
-            const std::size_t row = static_cast<std::size_t>(tex->width) * 4;
-            for (int y = 0; y < tex->height; ++y)
-                std::memcpy(&flipped[y * row], &tex->rgba[(tex->height - 1 - y) * row], row);
+        {
+            // Rows arrive top to bottom; GL's v runs bottom to top. Pixels
+            // about to be let go are turned over where they lie.
+            const std::size_t row = static_cast<std::size_t>(tex->width) * tex->bytesPerPixel();
+            std::vector<std::uint8_t> flipped;
+            const std::uint8_t* upload = nullptr;
+            if (tex->keepPixels) {
+                flipped.resize(static_cast<std::size_t>(tex->height) * row);
+                for (int y = 0; y < tex->height; ++y)
+                    std::memcpy(&flipped[y * row], &tex->rgba[(tex->height - 1 - y) * row], row);
+                upload = flipped.data();
+            } else {
+                for (int y = 0; y < tex->height / 2; ++y)
+                    std::swap_ranges(mut->rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                                     mut->rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                                     mut->rgba.begin() + static_cast<std::ptrdiff_t>((tex->height - 1 - y) * row));
+                upload = mut->rgba.data();
+            }
             glBindTexture(GL_TEXTURE_2D, t->tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+            if (tex->alphaOnly) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex->width, tex->height, 0, GL_RED, GL_UNSIGNED_BYTE, upload);
+                const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+                glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload);
+            }
+            if (!tex->keepPixels) mut->ReleasePixels();
             const GLint f = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
             const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -238,7 +269,7 @@ struct GlBackend::Impl {
     GlMesh& MeshOf(const Mesh& mesh) {
         auto* mut = const_cast<Mesh*>(&mesh);
         GlMesh* g = mut->gpu ? static_cast<GlMesh*>(static_cast<GlObject*>(mut->gpu.get())) : nullptr;
-        if (!g || g->owner != this) {
+        if (!g || !Mine(*g)) {
             auto fresh = std::make_shared<GlMesh>();
             fresh->owner = this;
             fresh->alive = token;

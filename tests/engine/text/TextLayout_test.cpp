@@ -140,7 +140,7 @@ TEST_F(TextLayoutTest, AtlasHoldsCoverageOncePerGlyph) {
     const int x0 = static_cast<int>(std::lround(uv.x * tex.width)), y0 = static_cast<int>(std::lround(uv.y * tex.height));
     for (int y = y0; y < y0 + static_cast<int>(first.quads[0].rect.height); ++y)
         for (int x = x0; x < x0 + static_cast<int>(first.quads[0].rect.width); ++x)
-            covered += tex.rgba[(static_cast<std::size_t>(y) * tex.width + x) * 4 + 3] > 128;
+            covered += tex.GetPixel(x, y).a > 0.5f;
     EXPECT_GT(covered, 30);
 }
 

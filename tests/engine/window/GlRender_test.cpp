@@ -184,6 +184,55 @@ TEST_F(GlRender, TexturesKeepTheirTopRowAtTheTop) {
     ++tex->version;
     img = Frame();
     EXPECT_GT(At(img, W / 2, H / 2 + 15).g, 200);
+    EXPECT_TRUE(tex->hasPixels()) << "a picture made in code keeps its pixels";
+}
+
+// Pictures from files let go of their pixels once uploaded, and decode their
+// file again for a new window's context.
+TEST_F(GlRender, FilePicturesLetGoOfTheirPixelsOnceUploaded) {
+    const auto loaded = world->resources().Load<eng::Texture2D>("UI/Control/ui_dot_white");
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->keepPixels);
+    EXPECT_TRUE(loaded->hasPixels()) << "kept until a backend has them";
+
+    eng::Texture2D drawn(2, 2);
+    drawn.SetPixel(0, 0, eng::Color(1, 0, 0, 1));
+    drawn.SetPixel(1, 0, eng::Color(1, 0, 0, 1));
+    drawn.SetPixel(0, 1, eng::Color(0, 0, 1, 1));
+    drawn.SetPixel(1, 1, eng::Color(0, 0, 1, 1));
+    const std::string png = ::testing::TempDir() + "murk-poster.png";
+    ASSERT_TRUE(eng::WritePng(png, drawn));
+    auto tex = std::make_shared<eng::Texture2D>();
+    ASSERT_TRUE(eng::DecodeImage(png, *tex, nullptr));
+    tex->keepPixels = false;
+    tex->linearFilter = false;
+    auto scene = [&] {
+        MakeCamera({0, 0, -1.2f});
+        auto* quad = world->CreatePrimitive("Quad", "Poster");
+        auto m = Mat("Unlit/Texture", eng::Color::White());
+        m->SetMainTexture(tex);
+        quad->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
+    };
+    scene();
+    for (int window = 0; window < 2; ++window) {
+        SCOPED_TRACE(window);
+        const auto img = Frame();
+        EXPECT_GT(At(img, W / 2, H / 2 + 15).r, 200) << "top row at the top";
+        EXPECT_GT(At(img, W / 2, H / 2 - 15).b, 200);
+        EXPECT_FALSE(tex->hasPixels());
+        EXPECT_EQ(tex->width, 2);
+        EXPECT_EQ(tex->GetPixel(0, 0), eng::Color::Clear());
+        // A new window brings a new context without the picture.
+        this->window.reset();
+        eng::WindowOptions wo;
+        wo.width = W;
+        wo.height = H;
+        wo.hidden = true;
+        wo.vsync = false;
+        this->window = eng::Window::Open(*world, wo, nullptr);
+        ASSERT_NE(this->window, nullptr);
+    }
+    std::remove(png.c_str());
 }
 
 TEST_F(GlRender, DissolveCutsBySliceAmount) {
