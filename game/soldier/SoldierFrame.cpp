@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/graph/Graph.h"
-#include "engine/input/Input.h"
+#include "engine/gui/Gui.h"
 #include "engine/input/Platform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameConfig.h"
@@ -479,13 +479,15 @@ void PlayerNode::OnUpdate() {
 
 void PlayerNode::OnGui() {
     // They change the match (key 1 credits a head-shot kill of oneself), so
-    // they work only with the debug setting on.
+    // they work only with the debug setting on. A key release is one GUI
+    // event, so each acts once however many passes the frame has.
     if (!m_bUser || !world().Service<GameConfig>().debugKeys) return;
-    const eng::Input& input = world().Service<eng::Input>();
-    if (input.GetKeyUp("1")) OnDeath(this, 0, DAMAGETYPE::HEADSHOT);
+    const eng::GuiEvent& e = eng::GUI::event();
+    if (e.type != eng::EventType::KeyUp) return;
     eng::Animator* a = animator();
-    if (input.GetKeyUp("f") && a) a->SetBool("IsRevive", true);
-    if (input.GetKeyUp("g") && a) a->SetBool("IsRevive", false);
+    if (e.key == "1") OnDeath(this, 0, DAMAGETYPE::HEADSHOT);
+    else if (e.key == "f" && a) a->SetBool("IsRevive", true);
+    else if (e.key == "g" && a) a->SetBool("IsRevive", false);
 }
 
 // ---- campaign frame step ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/graph/Graph.h"
+#include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
 #include "engine/physics/Rigidbody.h"
@@ -296,6 +297,7 @@ TEST_F(FrameTest, FreezeActsOnTheLocalPlayerOnly) {
 }
 
 TEST_F(FrameTest, DebugKeysWorkOnlyWithTheDebugSetting) {
+    eng::GUI::Install(world);
     PlayerNode* s = Online();
     s->m_bUser = true;
     eng::Input& input = world.Service<eng::Input>();
