@@ -18,6 +18,13 @@ bool GameConfig::IsFourDigits(const std::string& text) {
     return true;
 }
 
+bool GameConfig::IsDecimal(const std::string& text) {
+    if (text.empty() || text.size() > 12) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 bool GameConfig::IsDottedIPv4(const std::string& text) {
     std::istringstream in(text);
     std::string part;
@@ -41,6 +48,7 @@ GameConfig GameConfig::Load(const std::string& configFile) {
             if (auto it = json.find("serverIP"); it != json.end() && it->is_string()) config.serverIP = *it;
             if (auto it = json.find("userPassword"); it != json.end() && it->is_string())
                 config.userPassword = *it;
+            if (auto it = json.find("gameId"); it != json.end() && it->is_string()) config.gameId = *it;
             if (auto it = json.find("debugKeys"); it != json.end() && it->is_boolean()) config.debugKeys = *it;
         } else {
             eng::LogWarning("game settings: " + configFile + " is not a JSON object");
@@ -50,10 +58,15 @@ GameConfig GameConfig::Load(const std::string& configFile) {
     }
     if (const char* env = std::getenv("MURKVALE_GAME_SERVER_IP")) config.serverIP = env;
     if (const char* env = std::getenv("MURKVALE_GAME_USER_PASSWORD")) config.userPassword = env;
+    if (const char* env = std::getenv("MURKVALE_GAME_ID")) config.gameId = env;
     if (const char* env = std::getenv("MURKVALE_DEBUG_KEYS")) config.debugKeys = std::string(env) == "1";
     if (!config.serverIP.empty() && !IsDottedIPv4(config.serverIP)) {
         eng::LogWarning("game settings: serverIP is not dotted IPv4 text; ignored");
         config.serverIP.clear();
+    }
+    if (!config.gameId.empty() && !IsDecimal(config.gameId)) {
+        eng::LogWarning("game settings: gameId is not decimal digits; ignored");
+        config.gameId.clear();
     }
     if (!config.userPassword.empty() && !IsFourDigits(config.userPassword)) {
         eng::LogWarning("game settings: userPassword is not four decimal digits; ignored");

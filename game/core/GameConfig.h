@@ -3,6 +3,7 @@
 // overridable by the environment:
 //   "serverIP"      MURKVALE_GAME_SERVER_IP      dotted IPv4 text
 //   "userPassword"  MURKVALE_GAME_USER_PASSWORD  four decimal digits
+//   "gameId"        MURKVALE_GAME_ID             the game's catalogue number: 1 to 12 decimal digits
 //   "debugKeys"     MURKVALE_DEBUG_KEYS          bool (env "1"/"0"); off when absent.
 //                   The online debug keys change the match, so they stay off
 //                   unless switched on for testing.
@@ -23,8 +24,10 @@ public:
 
     std::string serverIP;
     std::string userPassword;
+    std::string gameId;
     bool debugKeys = false;
 
     static bool IsFourDigits(const std::string& text);
+    static bool IsDecimal(const std::string& text);
     static bool IsDottedIPv4(const std::string& text);
 };

@@ -21,8 +21,8 @@ struct ProfilePolicy {
     bool newWeaponNeedsTime;  // a new weapon given state 1 and no time left starts at state 0
 };
 
-inline constexpr ProfilePolicy kCampaignProfile{true, false};
-inline constexpr ProfilePolicy kOnlineProfile{false, true};
+inline constexpr ProfilePolicy kCampaignProfile{.buildListsOnCreate = true, .newWeaponNeedsTime = false};
+inline constexpr ProfilePolicy kOnlineProfile{.buildListsOnCreate = false, .newWeaponNeedsTime = true};
 
 namespace profile {
 

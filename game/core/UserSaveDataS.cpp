@@ -10,6 +10,7 @@
 #include "game/core/IWeaponSelector.h"
 #include "game/core/MissionTypes.h"
 #include "game/core/Partner.h"
+#include "game/core/SaveLayout.h"
 #include "game/core/SlashList.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
@@ -21,12 +22,16 @@
 namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr std::string_view kSixZeros = "0/0/0/0/0/0";
-constexpr std::string_view kThirtyZeros = "0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0";
 constexpr int kMissionValues = 6;
 constexpr int kMissionModes = 3;
 
 using slash_list::Field;
+namespace layout = save_layout;
+using layout::CharKey;
+using layout::ItemKey;
+using layout::UserKey;
+
+std::size_t Fields(const SaveKey& key) { return static_cast<std::size_t>(key.fields); }
 
 }  // namespace
 
@@ -102,9 +107,9 @@ void UserSaveDataS::Reset() {
 // ---- reads --------------------------------------------------------------------
 
 void UserSaveDataS::ReadUserGoods() {
-    const std::string value = Get("USERGOODS", "0/0/0");
+    const std::string value = Get(std::string(layout::kGoods.name), layout::kGoods.fallback);
     eng::Log("USERGOODS+ " + value);
-    const auto f = slash_list::Parse(value, 3);
+    const auto f = slash_list::Parse(value, Fields(layout::kGoods));
     auto& user = m_world->Service<UserDataS>();
     const int process = Field(f, 2, 0, 0, kMaxCharacter);
     user.SetPropertyByIndex(UserDataS::GOLD, Field(f, 0, 0, 0, kIntMax));
@@ -117,7 +122,7 @@ void UserSaveDataS::ReadUserChar() {
     auto& user = m_world->Service<UserDataS>();
     const int maxExp = m_world->Service<GameData>().GetMaxExp();
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const auto f = slash_list::Parse(Get(CharKey(c), std::to_string(c) + "/0/1"), 3);
+        const auto f = slash_list::Parse(Get(CharKey(c), layout::CharFallback(c)), layout::kCharFields);
         // Field 0 repeats the character index; the key decides which record it is.
         user.AddChar(c, Field(f, 1, 0, 0, maxExp), Field(f, 2, 1, 1, kMaxStage), 0, 0, 0, 0, 0, 0, 0);
     }
@@ -129,9 +134,7 @@ void UserSaveDataS::ReadUserWeapon() {
     const int count = m_world->Service<GameData>().GetWeaponPoolCount();
     for (int c = 0; c <= ProcessBound(); ++c) {
         for (int w = 0; w < count; ++w) {
-            const std::string fallback =
-                std::to_string(c) + "/" + std::to_string(w) + "/" + (w <= 1 ? "1" : "0") + "/0/0/0/0";
-            const auto f = slash_list::Parse(Get(ItemKey(c, w), fallback), 7);
+            const auto f = slash_list::Parse(Get(ItemKey(c, w), layout::ItemFallback(c, w)), layout::kItemFields);
             // Fields 0 and 1 repeat the character and weapon id; the key decides.
             const int state = Field(f, 2, 0, 0, 1);
             if (state == 0) continue;
@@ -152,7 +155,7 @@ void UserSaveDataS::ReadUserSlot() {
         return *f[i];
     };
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const auto f = slash_list::Parse(Get(UserKey(c, "SLOT"), "0/1"), 2);
+        const auto f = slash_list::Parse(Get(UserKey(c, layout::kSlot), layout::kSlot.fallback), Fields(layout::kSlot));
         const int primary = weaponOr(f, 0, 0);
         const int secondary = weaponOr(f, 1, 1);
         if (auto* slot = user.GetItemSlotByIndex(c, UserDataS::PRIMARY)) slot->index = primary;
@@ -163,7 +166,7 @@ void UserSaveDataS::ReadUserSlot() {
 
 void UserSaveDataS::ReadUserMission() {
     auto& user = m_world->Service<UserDataS>();
-    const std::string stored = Get("USERMISSIONDATE", "");
+    const std::string stored = Get(std::string(layout::kMissionDate.name), layout::kMissionDate.fallback);
     eng::Log("USERMISSIONDATE = " + stored);
     const std::string today = GetDateString();
     // Any difference counts, a date later than today (clock set back) too.
@@ -188,11 +191,11 @@ void UserSaveDataS::ReadUserMission() {
     };
 
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const std::string total = Get(UserKey(c, "MISSIONTOTAL"), kSixZeros);
+        const std::string total = Get(UserKey(c, layout::kMissionTotal), layout::kMissionTotal.fallback);
         eng::Log("strMissionTotal = " + total);
         apply(c, MissionTypes::TOTAL, false, total, 0, kIntMax);
 
-        std::string day = Get(UserKey(c, "MISSIONDAY"), kSixZeros);
+        std::string day = Get(UserKey(c, layout::kMissionDay), layout::kMissionDay.fallback);
         std::string stateDay;
         if (newDay) {
             // Garbage is never written back: an unclean list is stored as read into memory.
@@ -203,19 +206,20 @@ void UserSaveDataS::ReadUserMission() {
                     values.push_back(user.GetCharMissionValue(c, MissionTypes::TOTAL, i));
                 snapshot = slash_list::Join(values);
             }
-            if (!resetPending) reset.SetString("USERMISSIONDATE", today);
-            reset.SetString(UserKey(c, "MISSIONDAY"), snapshot);
-            reset.SetString(UserKey(c, "MISSIONSTATEDAY"), std::string(kSixZeros));
+            if (!resetPending) reset.SetString(std::string(layout::kMissionDate.name), today);
+            reset.SetString(UserKey(c, layout::kMissionDay), snapshot);
+            reset.SetString(UserKey(c, layout::kMissionStateDay), std::string(layout::kMissionStateDay.fallback));
             resetPending = true;
             day = snapshot;
-            stateDay = std::string(kSixZeros);
+            stateDay = std::string(layout::kMissionStateDay.fallback);
         } else {
-            stateDay = Get(UserKey(c, "MISSIONSTATEDAY"), kSixZeros);
+            stateDay = Get(UserKey(c, layout::kMissionStateDay), layout::kMissionStateDay.fallback);
         }
         eng::Log("strMissionDay = " + day);
         apply(c, MissionTypes::DAY, false, day, 0, kIntMax);
 
-        const std::string stateTotal = Get(UserKey(c, "MISSIONSTATETOTAL"), kThirtyZeros);
+        const std::string stateTotal =
+            Get(UserKey(c, layout::kMissionStateTotal), layout::kMissionStateTotal.fallback);
         eng::Log("strStateTotal = " + stateTotal);
         eng::Log("_parts.Length = " + std::to_string(slash_list::FieldCount(stateTotal)));
         apply(c, MissionTypes::TOTAL, true, stateTotal, 0, 1);
@@ -229,14 +233,15 @@ void UserSaveDataS::ReadUserMission() {
 void UserSaveDataS::ReadUserMissionMode() {
     auto& user = m_world->Service<UserDataS>();
     for (int c = 0; c <= ProcessBound(); ++c) {
-        const auto f = slash_list::Parse(Get(UserKey(c, "MISSIONMODE"), "0/0/0"), kMissionModes);
+        const auto f = slash_list::Parse(Get(UserKey(c, layout::kMissionMode), layout::kMissionMode.fallback),
+                                         Fields(layout::kMissionMode));
         for (int i = 0; i < kMissionModes && i < static_cast<int>(f.size()); ++i)
             if (f[i]) user.SetCharMissionMode(c, i, std::clamp(*f[i], 0, kIntMax));
     }
 }
 
 void UserSaveDataS::ReadGameSetting() {
-    const std::string value = Get("GAMESETTING", "1/100/50");
+    const std::string value = Get(std::string(layout::kGameSetting.name), layout::kGameSetting.fallback);
     eng::Log("ReadGameSetting = " + value);
     auto& setting = m_world->Service<GameSettingS>();
     // A garbled field takes its default, never a leftover state (volume 0 mutes the game).
@@ -254,7 +259,7 @@ void UserSaveDataS::SaveUserGoods() {
     const int v[] = {user.GetPropertyByIndex(UserDataS::GOLD), user.GetPropertyByIndex(UserDataS::GEM),
                      user.GetPropertyByIndex(UserDataS::PROCESS)};
     const std::string value = slash_list::Join(v);
-    Write("USERGOODS", value);
+    Write(std::string(layout::kGoods.name), value);
     eng::Log("USERGOODS = " + value);
 }
 
@@ -285,7 +290,7 @@ void UserSaveDataS::SaveUserSlot() {
     const auto* primary = user.GetItemSlotByIndex(c, UserDataS::PRIMARY);
     const auto* secondary = user.GetItemSlotByIndex(c, UserDataS::SECONDARY);
     const int v[] = {primary ? primary->index : 0, secondary ? secondary->index : 1};
-    const std::string key = UserKey(c, "SLOT"), value = slash_list::Join(v);
+    const std::string key = UserKey(c, layout::kSlot), value = slash_list::Join(v);
     Write(key, value);
     eng::Log(key + " = " + value);
 }
@@ -296,7 +301,7 @@ void UserSaveDataS::SaveUserMissionValue() {
     std::vector<int> v;
     for (int i = 0; i < kMissionValues; ++i) v.push_back(user.GetCharMissionValue(c, MissionTypes::TOTAL, i));
     const std::string value = slash_list::Join(v);
-    Write(UserKey(c, "MISSIONTOTAL"), value);
+    Write(UserKey(c, layout::kMissionTotal), value);
     eng::Log("SaveUserMissionValue = " + value);
 }
 
@@ -310,7 +315,7 @@ std::vector<int> States(const UserDataS& user, int c, int date) {
 
 void UserSaveDataS::SaveUserMissionStateTotal() {
     const int c = m_world->Service<UserManager>().GetType();
-    const std::string key = UserKey(c, "MISSIONSTATETOTAL");
+    const std::string key = UserKey(c, layout::kMissionStateTotal);
     const std::string value = slash_list::Join(States(m_world->Service<UserDataS>(), c, MissionTypes::TOTAL));
     Write(key, value);
     eng::Log(key + " = " + value);
@@ -318,7 +323,7 @@ void UserSaveDataS::SaveUserMissionStateTotal() {
 
 void UserSaveDataS::SaveUserMissionStateDay() {
     const int c = m_world->Service<UserManager>().GetType();
-    const std::string key = UserKey(c, "MISSIONSTATEDAY");
+    const std::string key = UserKey(c, layout::kMissionStateDay);
     const std::string value = slash_list::Join(States(m_world->Service<UserDataS>(), c, MissionTypes::DAY));
     Write(key, value);
     eng::Log(key + " = " + value);
@@ -330,22 +335,23 @@ void UserSaveDataS::SaveUserMissionMode() {
     std::vector<int> v;
     for (int i = 0; i < kMissionModes; ++i) v.push_back(user.GetCharMissionMode(c, i));
     const std::string value = slash_list::Join(v);
-    Write(UserKey(c, "MISSIONMODE"), value);
+    Write(UserKey(c, layout::kMissionMode), value);
     eng::Log(value);
 }
 
 void UserSaveDataS::SaveGameSetting() {
     auto& setting = m_world->Service<GameSettingS>();
     const int v[] = {setting.GetStateByIndex(0), setting.GetStateByIndex(1), setting.GetStateByIndex(2)};
-    Write("GAMESETTING", slash_list::Join(v));
+    Write(std::string(layout::kGameSetting.name), slash_list::Join(v));
 }
 
 void UserSaveDataS::DeleteAll() { m_secure->DeleteAll(); }
 
 void UserSaveDataS::DeleteMission() {
     auto batch = m_secure->Batch();
-    for (const char* key : {"USERMISSIONDATE", "USER0MISSIONTOTAL", "USER0MISSIONDAY", "USER0MISSIONSTATETOTAL",
-                            "USER0MISSIONSTATEDAY", "USER0MISSIONMODE"})
-        batch.DeleteKey(key);
+    batch.DeleteKey(layout::kMissionDate.name);
+    for (const SaveKey* key : {&layout::kMissionTotal, &layout::kMissionDay, &layout::kMissionStateTotal,
+                               &layout::kMissionStateDay, &layout::kMissionMode})
+        batch.DeleteKey(UserKey(0, *key));
     batch.Commit();
 }

@@ -57,11 +57,6 @@ public:
     void DeleteAll();
     void DeleteMission();
 
-    // Key names ("USER", character, rest, weapon id in decimal).
-    static std::string CharKey(int c) { return "USERCHAR" + std::to_string(c); }
-    static std::string ItemKey(int c, int w) { return "USER" + std::to_string(c) + "ITEM" + std::to_string(w); }
-    static std::string UserKey(int c, std::string_view rest) { return "USER" + std::to_string(c) + std::string(rest); }
-
     static constexpr int kMaxCharacter = 2;
     static constexpr int kMaxStage = 81;
     static constexpr int kMaxItemLevel = 10;

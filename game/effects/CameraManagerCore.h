@@ -32,8 +32,24 @@ struct CameraPolicy {
     bool water;                // the water step and operations
     bool postEffect;           // bloom and depth of field on the main camera
 };
-inline constexpr CameraPolicy kOnlineCamera{true, true, true, true, false, true, false};
-inline constexpr CameraPolicy kCampaignCamera{false, false, false, false, true, false, true};
+inline constexpr CameraPolicy kOnlineCamera{
+    .colorGradingSetup = true,
+    .bloomSettingCracks = true,
+    .subCamera = true,
+    .occlusion = true,
+    .qualityBloom = false,
+    .water = true,
+    .postEffect = false,
+};
+inline constexpr CameraPolicy kCampaignCamera{
+    .colorGradingSetup = false,
+    .bloomSettingCracks = false,
+    .subCamera = false,
+    .occlusion = false,
+    .qualityBloom = true,
+    .water = false,
+    .postEffect = true,
+};
 
 class CameraManagerCore : public eng::Component {
 public:

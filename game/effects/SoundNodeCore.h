@@ -23,8 +23,8 @@ struct SoundPolicy {
     bool voices;              // grenade-throw and death voices
     bool waterFall;           // remote soldiers splash into water
 };
-inline constexpr SoundPolicy kOnlineSound{false, true, true};
-inline constexpr SoundPolicy kCampaignSound{true, false, false};
+inline constexpr SoundPolicy kOnlineSound{.sprintStepAtStart = false, .voices = true, .waterFall = true};
+inline constexpr SoundPolicy kCampaignSound{.sprintStepAtStart = true, .voices = false, .waterFall = false};
 
 class SoundNodeCore : public eng::Component {
 public:

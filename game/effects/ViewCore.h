@@ -17,8 +17,8 @@ struct ViewPolicy {
     bool inputInFrame;       // input read in the frame step (else once per physics step)
     bool ownOrbit;           // sets radius 15 and angle 50 before the first frame
 };
-inline constexpr ViewPolicy kViewLogic{true, true, true};
-inline constexpr ViewPolicy kViewManager{false, false, false};
+inline constexpr ViewPolicy kViewLogic{.clampArc = true, .inputInFrame = true, .ownOrbit = true};
+inline constexpr ViewPolicy kViewManager{.clampArc = false, .inputInFrame = false, .ownOrbit = false};
 
 class ViewCore : public eng::Component {
 public:

@@ -9,6 +9,7 @@
 #include "game/core/LanguageText.h"
 #include "game/core/MissionTypes.h"
 #include "game/core/Partner.h"
+#include "game/core/SaveLayout.h"
 #include "game/core/SlashList.h"
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
@@ -25,8 +26,7 @@ using slash_list::Field;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kMissionValues = 6;
 constexpr int kMissionModes = 3;
-const std::string kSixZeros = "0/0/0/0/0/0";
-const std::string kThirtyZeros = "0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0";
+namespace layout = save_layout;
 
 constexpr LanguageTexts kSaved{"Play data has been saved in the Cloud", "게임 데이터가 클라우드 서버에 저장되었습니다",
                                "ゲームデータがクラウドサーバーにセーブされました", "游戏数据已存储至云服务器",
@@ -61,8 +61,6 @@ void Acknowledge(PopupManagerS::POPUPSTATE state, const LanguageTexts& texts) {
     }
 }
 
-std::string Key(int c, const char* rest) { return UserSaveDataS::UserKey(c, rest); }
-
 // A date as the save store writes it, or empty.
 bool IsDate(const std::string& s) {
     return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch); });
@@ -79,9 +77,13 @@ CloudManager::~CloudManager() {
     m_cloud->onNewValues.Remove(m_valuesHandler);
 }
 
-std::string CloudManager::UserGoods() const { return m_UserGoods ? m_UserGoods->Get() : "0/0/0"; }
+std::string CloudManager::UserGoods() const {
+    return m_UserGoods ? m_UserGoods->Get() : std::string(layout::kGoods.fallback);
+}
 void CloudManager::SetUserGoods(std::string value) { if (m_UserGoods) m_UserGoods->Set(std::move(value)); }
-std::string CloudManager::UserMissionDate() const { return m_UserMissionDate ? m_UserMissionDate->Get() : ""; }
+std::string CloudManager::UserMissionDate() const {
+    return m_UserMissionDate ? m_UserMissionDate->Get() : std::string(layout::kMissionDate.fallback);
+}
 void CloudManager::SetUserMissionDate(std::string value) {
     if (m_UserMissionDate) m_UserMissionDate->Set(std::move(value));
 }
@@ -110,26 +112,24 @@ std::vector<eng::CloudString*>& CloudManager::Items(int c) {
 }
 
 void CloudManager::InitData() {
-    const auto make = [this](const std::string& key, const std::string& def) {
-        return &m_cloud->CreateString(key, eng::CloudMergeRule::LatestWins, def);
+    const auto make = [this](std::string_view key, std::string_view fallback) {
+        return &m_cloud->CreateString(key, eng::CloudMergeRule::LatestWins, fallback);
     };
-    m_UserGoods = make("USERGOODS", "0/0/0");
-    m_UserMissionDate = make("USERMISSIONDATE", "");
+    m_UserGoods = make(layout::kGoods.name, layout::kGoods.fallback);
+    m_UserMissionDate = make(layout::kMissionDate.name, layout::kMissionDate.fallback);
     const int count = m_world->Service<GameData>().GetWeaponPoolCount();
     for (int c = 0; c < kChars; ++c) {
-        const std::string cs = std::to_string(c);
-        m_UserChar[c] = make(UserSaveDataS::CharKey(c), cs + "/0/1");
+        m_UserChar[c] = make(layout::CharKey(c), layout::CharFallback(c));
         auto& items = Items(c);
         items.assign(static_cast<std::size_t>(count), nullptr);
-        for (int w = 0; w < count; ++w)
-            items[w] = make(UserSaveDataS::ItemKey(c, w),
-                            cs + "/" + std::to_string(w) + "/" + (w <= 1 ? "1" : "0") + "/0/0/0/0");
-        m_UserSlot[c] = make(Key(c, "SLOT"), "0/1");
-        m_UserMissionTotal[c] = make(Key(c, "MISSIONTOTAL"), kSixZeros);
-        m_UserMissionDay[c] = make(Key(c, "MISSIONDAY"), kSixZeros);
-        m_UserMissionStateTotal[c] = make(Key(c, "MISSIONSTATETOTAL"), kThirtyZeros);
-        m_UserMissionStateDay[c] = make(Key(c, "MISSIONSTATEDAY"), kSixZeros);
-        m_UserMissionMode[c] = make(Key(c, "MISSIONMODE"), "0/0/0");
+        for (int w = 0; w < count; ++w) items[w] = make(layout::ItemKey(c, w), layout::ItemFallback(c, w));
+        const auto perChar = [&](const SaveKey& key) { return make(layout::UserKey(c, key), key.fallback); };
+        m_UserSlot[c] = perChar(layout::kSlot);
+        m_UserMissionTotal[c] = perChar(layout::kMissionTotal);
+        m_UserMissionDay[c] = perChar(layout::kMissionDay);
+        m_UserMissionStateTotal[c] = perChar(layout::kMissionStateTotal);
+        m_UserMissionStateDay[c] = perChar(layout::kMissionStateDay);
+        m_UserMissionMode[c] = perChar(layout::kMissionMode);
     }
 }
 
@@ -335,8 +335,8 @@ void CloudManager::ReadUserGoods() {
 void CloudManager::ReadUserDate() {
     const std::string raw = UserMissionDate();
     const std::string date = IsDate(raw) ? raw : "";
-    Write("USERCLOUDDATE", date);
-    Write("USERMISSIONDATE", date);
+    Write(std::string(layout::kCloudDate.name), date);
+    Write(std::string(layout::kMissionDate.name), date);
 }
 
 void CloudManager::ReadUserChar() {

@@ -1,8 +1,9 @@
 #pragma once
 // A copy of the campaign profile in the cloud key-value save: one cloud
-// string per key of the save store, same names and defaults, latest wins. A
-// save copies the profile into the strings and uploads them; a load downloads
-// them and writes them back into the encrypted store and the profile.
+// string per key of the save store (SaveLayout.h), same names and defaults,
+// latest wins. A save copies the profile into the strings and uploads them; a
+// load downloads them and writes them back into the encrypted store and the
+// profile.
 #include "engine/core/Seq.h"
 #include "engine/core/Singleton.h"
 

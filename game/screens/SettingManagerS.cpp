@@ -6,6 +6,7 @@
 #include "engine/prefs/SecurePrefs.h"
 #include "engine/services/DeviceServices.h"
 #include "engine/widgets/Graphic.h"
+#include "game/core/ConstantData.h"
 #include "game/core/GameInfoS.h"
 #include "game/core/GameSettingS.h"
 #include "game/core/LanguageText.h"
@@ -42,7 +43,7 @@ void SettingManagerS::OnStart() {
 
 void SettingManagerS::InitPlugin() {
     auto& prefs = world().Service<eng::PlayerPrefs>();
-    prefs.SetInt("VQR_FIRST_OPEN", 1);
+    prefs.SetInt(ConstantData::KEY_FIRST_OPEN, 1);
     prefs.Save();
     if (eng::Text* t = m_VersionText.get()) t->text = GameInfoS::inst().GetVersion();
 }

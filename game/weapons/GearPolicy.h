@@ -35,8 +35,28 @@ struct GearPolicy {
     bool hasAmmoCountsMagazine;  // HasAmmo: magazine or reserve (else reserve alone)
 };
 
-inline constexpr GearPolicy kCampaignGear{true, true, false, 18, 0.9f, true, false, GearBackRows::Campaign, false};
-inline constexpr GearPolicy kOnlineGear{false, false, true, 17, 1.0f, false, true, GearBackRows::Engineer, true};
+inline constexpr GearPolicy kCampaignGear{
+    .minigun = true,
+    .critical = true,
+    .reserveLessMagazine = false,
+    .lastNamedModel = 18,
+    .modelScale = 0.9f,
+    .upgrades = true,
+    .logAddWeapon = false,
+    .backRows = GearBackRows::Campaign,
+    .hasAmmoCountsMagazine = false,
+};
+inline constexpr GearPolicy kOnlineGear{
+    .minigun = false,
+    .critical = false,
+    .reserveLessMagazine = true,
+    .lastNamedModel = 17,
+    .modelScale = 1.0f,
+    .upgrades = false,
+    .logAddWeapon = true,
+    .backRows = GearBackRows::Engineer,
+    .hasAmmoCountsMagazine = true,
+};
 
 // Weapon model templates: "Models/Gear/" + name, by weapon id.
 inline constexpr std::string_view kGearModelFolder = "Models/Gear/";

@@ -27,11 +27,27 @@ struct EnvVar {
     const char* name;
 };
 
-TEST(GameConfig, TheShippedFileHasBothSettingsInShape) {
-    EnvVar a("MURKVALE_GAME_SERVER_IP", nullptr), b("MURKVALE_GAME_USER_PASSWORD", nullptr);
+TEST(GameConfig, TheShippedFileHasItsSettingsInShape) {
+    EnvVar a("MURKVALE_GAME_SERVER_IP", nullptr), b("MURKVALE_GAME_USER_PASSWORD", nullptr),
+        g("MURKVALE_GAME_ID", nullptr);
     const auto c = GameConfig::Load(std::string(MURK_DATA_DIR) + "/config/game.json");
     EXPECT_TRUE(GameConfig::IsDottedIPv4(c.serverIP));
     EXPECT_TRUE(GameConfig::IsFourDigits(c.userPassword));
+    EXPECT_TRUE(GameConfig::IsDecimal(c.gameId));
+}
+
+TEST(GameConfig, TheGameIdIsDecimalDigits) {
+    ConfigFile f(R"({"gameId": "20418"})");
+    struct Case {
+        const char* env;
+        const char* want;
+    };
+    for (const Case c : {Case{nullptr, "20418"}, Case{"77", "77"}, Case{"12a", ""}, Case{"-5", ""},
+                         Case{"1234567890123", ""}}) {
+        SCOPED_TRACE(c.env ? c.env : "(file)");
+        EnvVar g("MURKVALE_GAME_ID", c.env);
+        EXPECT_EQ(GameConfig::Load(f.path.string()).gameId, c.want);
+    }
 }
 
 TEST(GameConfig, EnvironmentOverridesAndBadShapesAreDropped) {

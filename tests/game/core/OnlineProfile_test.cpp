@@ -51,13 +51,18 @@ TEST(RankData, LocalRowAndRankRows) {
     auto& row = rank.GetUserRankNode();
     EXPECT_EQ(row.score, 0);
     EXPECT_EQ(row.nickname, "");
-    // What the result screen adds after a win with score 95, 3 kills and 1 head shot.
-    row.score += 95 / 10;
-    row.win += 1;
+    // The record hands out its live row (the result screen adds to it) and
+    // keeps it in memory only: nothing is stored, and another world's row is new.
     row.kill += 3;
-    row.head += 1;
-    EXPECT_EQ(rank.GetUserRankNode().score, 9);
-    EXPECT_EQ(rank.GetUserRankNode().kill, 3);
+    EXPECT_EQ(&RankData::inst().GetUserRankNode(), &row);
+    EXPECT_EQ(RankData::inst().GetUserRankNode().kill, 3);
+    EXPECT_TRUE(t.mem.writes().empty());
+    {
+        CoreTestWorld other;
+        eng::World::Scope scope(other.world);
+        EXPECT_EQ(RankData::inst().GetUserRankNode().kill, 0);
+    }
+    EXPECT_EQ(RankData::inst().GetUserRankNode().kill, 3);
 
     rank.AddRank(5, "a", 1, 0, 0, 10, 0, 0, 0, 0, 0);
     ASSERT_NE(rank.GetRankNode(0), nullptr);
@@ -73,9 +78,18 @@ TEST(RankData, LocalRowAndRankRows) {
     rank.SetMaxRankCount(9);
     EXPECT_EQ(rank.GetRankCount(), 2);
     EXPECT_EQ(rank.GetRankNode(2), nullptr);
+    // An update sets the counters and keeps who the row is.
+    row.nickname = "me";
+    row.country = 141;
+    row.exp = 900;
     rank.UpdateUserRank(1, 2, 3, 4, 5, 6, 7);
-    EXPECT_EQ(rank.GetUserRankNode().survive, 7);
-    EXPECT_EQ(rank.GetUserRankNode().nickname, "");
+    EXPECT_EQ(row.index, 1);
+    EXPECT_EQ(row.score, 2);
+    EXPECT_EQ(row.kill, 5);
+    EXPECT_EQ(row.survive, 7);
+    EXPECT_EQ(row.nickname, "me");
+    EXPECT_EQ(row.country, 141);
+    EXPECT_EQ(row.exp, 900);
     rank.ResetRank();
     EXPECT_TRUE(t.Logged("RankData::Clear"));
     EXPECT_EQ(rank.GetUserRankNode().score, 0);

@@ -14,8 +14,11 @@ TEST(UserDataS, AFreshProfileGivesTheEmptyAnswers) {
     EXPECT_EQ(user.mListProperty.size(), 4u);
     EXPECT_EQ(user.mListState.size(), 8u);
     for (int i : {-1, 0, 3, 4}) EXPECT_EQ(user.GetPropertyByIndex(i), 0) << i;
+    // Out-of-range writes reach no property and add none.
     user.SetPropertyByIndex(4, 9);
     user.SetPropertyByIndex(-1, 9);
+    EXPECT_EQ(user.mListProperty.size(), 4u);
+    for (int i : {-1, 0, 1, 2, 3, 4}) EXPECT_EQ(user.GetPropertyByIndex(i), 0) << i;
     EXPECT_EQ(user.GetStateValueByIndex(7), 100);
     EXPECT_EQ(user.GetStateByIndex(7)->name, "TURNSPD");
     EXPECT_EQ(user.GetStateByIndex(8), nullptr);
@@ -31,12 +34,19 @@ TEST(UserDataS, AFreshProfileGivesTheEmptyAnswers) {
     EXPECT_FLOAT_EQ(user.GetItemPlusValue(0, UserDataS::POWER), 0.0f);
     EXPECT_EQ(user.GetCharMissionValue(0, 1, 0), 0);
     EXPECT_EQ(user.GetCharMissionMode(0, 0), 0);
-    // Setters on a missing character do nothing.
+    // Setters on a missing character do nothing: no record appears, and the
+    // record made later starts from its own values.
     user.AddExp(0, 100);
     user.SetCharStageByIndex(0, 5);
     user.AddCharWeapon(0, 3, 1, {0, 0, 0, 0}, 0, 0);
     user.SetCharMissionMode(0, 0, 4);
     EXPECT_EQ(user.GetCharCount(), 0);
+    EXPECT_EQ(user.GetWeaponByIndex(0, 3), nullptr);
+    user.AddChar(0, 20, 2, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(user.GetCharExpByIndex(0), 20);
+    EXPECT_EQ(user.GetCharStageByIndex(0), 2);
+    EXPECT_EQ(user.GetWeaponByIndex(0, 3), nullptr);
+    EXPECT_EQ(user.GetCharMissionMode(0, 0), 0);
 }
 
 TEST(UserDataS, AddCharBuildsTheRecordOnceAndThenOverwritesOnlyScalars) {

@@ -277,50 +277,62 @@ TEST(GearUpgrades, WeaponNotOwnedByTheCharacterInPlayGetsNone) {
 // ---- swap and placement ----
 
 template <class Rig>
-void ExpectOn(Rig& rig, int record, eng::Transform* bone, const GearPose& pose) {
+void ExpectOn(Rig& rig, int record, eng::Transform* bone, eng::Vec3 position) {
     const eng::Transform& t = rig.gear->GetGearNodeAt(record)->pGear->transform();
     EXPECT_EQ(t.parent(), bone);
-    EXPECT_NEAR(t.localPosition().x, pose.position.x, 1e-5f);
-    EXPECT_NEAR(t.localPosition().y, pose.position.y, 1e-5f);
-    EXPECT_NEAR(t.localPosition().z, pose.position.z, 1e-5f);
+    EXPECT_NEAR(t.localPosition().x, position.x, 1e-5f);
+    EXPECT_NEAR(t.localPosition().y, position.y, 1e-5f);
+    EXPECT_NEAR(t.localPosition().z, position.z, 1e-5f);
 }
 
+// Where the two models sit before and after a swap, from the tuned rows.
 TEST(GearSwap, ModelsChangeBonesAndComeBack) {
+    const eng::Vec3 hand{-0.138f, -0.089f, 0.019f}, handShort{-0.089f, -0.078f, -0.008f},
+        handM21{-0.157f, -0.022f, -0.037f}, handEngineer{-0.088f, -0.009f, 0.099f};
+    const eng::Vec3 backCampaign{-0.244f, -0.09f, -0.273f}, backM21{-0.145f, -0.122f, -0.196f},
+        backEngineer{-0.24f, -0.127f, -0.293f};
     struct Case {
         bool campaign;
         int slot1, slot2, idxClass;
+        eng::Vec3 hand0, back1;  // record 0 in the hand, record 1 on the back
+        eng::Vec3 back0, hand1;  // after the swap
     };
     const Case cases[] = {
-        {true, 1, 16, gear_class::kAssault},
-        {false, 1, 16, gear_class::kAssault},
-        {true, 10, 13, gear_class::kEngineer},
-        {false, 2, 19, gear_class::kRecon},
+        // Weapons 0 and 15 (the M21, with its own rows).
+        {true, 1, 16, gear_class::kAssault, hand, backM21, backCampaign, handM21},
+        // Online soldiers other than ENGINEER carry on the ENGINEER back rows.
+        {false, 1, 16, gear_class::kAssault, hand, backM21, backEngineer, handM21},
+        // ENGINEER rows for weapons 9 and 12 on both bones.
+        {true, 10, 13, gear_class::kEngineer, handEngineer, backEngineer, backEngineer, handEngineer},
+        // Weapon 1's short stock; weapon 18 is past the table and takes weapon 0's hand row.
+        {false, 2, 19, gear_class::kRecon, handShort, backEngineer, backEngineer, hand},
     };
-    auto run = [](auto& rig, const GearPolicy& policy, int idxClass) {
+    auto run = [](auto& rig, const Case& c) {
         const int id0 = rig.gear->GetGearNodeAt(0)->index;
         const int id1 = rig.gear->GetGearNodeAt(1)->index;
-        auto pose = [&](int bone, int id) { return GearPoseByModel(bone, id, idxClass, policy.backRows); };
-        ExpectOn(rig, 0, rig.hand, pose(kGearHandBone, id0));
-        ExpectOn(rig, 1, rig.back, pose(kGearBackBone, id1));
+        EXPECT_EQ(id0, c.slot1 - 1);
+        EXPECT_EQ(id1, c.slot2 - 1);
+        ExpectOn(rig, 0, rig.hand, c.hand0);
+        ExpectOn(rig, 1, rig.back, c.back1);
         rig.gear->ChangeGear();
         EXPECT_EQ(rig.gear->GetGearByIndex(), 1);
         EXPECT_EQ(rig.gear->GetModelByIndex(), id1);
-        ExpectOn(rig, 0, rig.back, pose(kGearBackBone, id0));
-        ExpectOn(rig, 1, rig.hand, pose(kGearHandBone, id1));
+        ExpectOn(rig, 0, rig.back, c.back0);
+        ExpectOn(rig, 1, rig.hand, c.hand1);
         rig.gear->ChangeGear();
         EXPECT_EQ(rig.gear->GetGearByIndex(), 0);
-        ExpectOn(rig, 0, rig.hand, pose(kGearHandBone, id0));
-        ExpectOn(rig, 1, rig.back, pose(kGearBackBone, id1));
+        ExpectOn(rig, 0, rig.hand, c.hand0);
+        ExpectOn(rig, 1, rig.back, c.back1);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slot1 << "/" << c.slot2 << " class " << c.idxClass);
         eng::World world;
         if (c.campaign) {
             Campaign rig(world, Campaign::Options{c.slot1, c.slot2, c.idxClass});
-            run(rig, kCampaignGear, c.idxClass);
+            run(rig, c);
         } else {
             Online rig(world, Online::Options{c.slot1, c.slot2, c.idxClass});
-            run(rig, kOnlineGear, c.idxClass);
+            run(rig, c);
         }
     }
 }
