@@ -3,20 +3,10 @@
 #include "engine/core/World.h"
 
 namespace {
-struct InstalledScore {
-    const IScoreExtensions* impl = nullptr;
-};
-const IScoreExtensions kDefault;
+const IScoreExtensions kAccessors;
 }  // namespace
 
-const IScoreExtensions& IScoreExtensions::Of(eng::World& world) {
-    const IScoreExtensions* impl = world.Service<InstalledScore>().impl;
-    return impl ? *impl : kDefault;
-}
-
-void IScoreExtensions::Install(eng::World& world, const IScoreExtensions* impl) {
-    world.Service<InstalledScore>().impl = impl;
-}
+const IScoreExtensions& IScoreExtensions::Of(eng::World&) { return kAccessors; }
 
 void IScoreExtensions::Add(const eng::NetPlayer& player, const char* key, int n) const {
     eng::World* w = eng::World::currentOrNull();

@@ -1,8 +1,8 @@
 #pragma once
-// The player-property accessors the online soldier reads and writes
-// ("slot1", "slot2", "country", "score", "death"). The default reads and
-// writes the networking service's player properties (0 when absent); the
-// online module may install its own for a world.
+// The player-property accessors of the online match ("slot1", "slot2",
+// "country", "score", "death") as the online soldier reads and writes them:
+// the networking service's player properties, 0 when absent. They are the
+// whole of ScoreExtensions, so the online module calls these same ones.
 #include "engine/net/Network.h"
 
 class IScoreExtensions {
@@ -15,9 +15,8 @@ public:
     virtual void AddScore(const eng::NetPlayer& player, int n) const { Add(player, "score", n); }
     virtual void AddDeath(const eng::NetPlayer& player, int n) const { Add(player, "death", n); }
 
-    // The world's accessors: the installed ones, else the default.
+    // The accessors (they keep no state, so one serves every world).
     static const IScoreExtensions& Of(eng::World& world);
-    static void Install(eng::World& world, const IScoreExtensions* impl);
 
 protected:
     void Add(const eng::NetPlayer& player, const char* key, int n) const;
