@@ -136,10 +136,20 @@ void NPCNodeS::ProcessingMotion() {
 // ---- the ground ray ----------------------------------------------------------------
 
 bool NPCNodeS::RaycastGround(eng::Vec3& hitPoint) {
-    const eng::Vec3 origin = transform().position() + eng::Vec3(0, kGroundRayLift, 0);
+    eng::Vec3 origin = transform().position() + eng::Vec3(0, kGroundRayLift, 0);
     const int mask = ~eng::LayerMask::GetMask("Water") & eng::LayerMask::kDefaultRaycastLayers;
+    eng::PhysicsWorld& physics = world().Service<eng::PhysicsWorld>();
+    float left = kGroundRayLength;
     eng::RaycastHit hit;
-    if (!world().Service<eng::PhysicsWorld>().Raycast(origin, {0, -1, 0}, &hit, kGroundRayLength, mask)) return false;
+    // The enemy's own capsule is not ground: the ray goes on below it.
+    for (;;) {
+        if (left <= 0 || !physics.Raycast(origin, {0, -1, 0}, &hit, left, mask)) return false;
+        eng::GameObject* go = hit.gameObject();
+        if (!go || !go->transform().IsChildOf(transform())) break;
+        const float step = hit.distance + 0.01f;
+        origin.y -= step;
+        left -= step;
+    }
     hitPoint = hit.point;
     if (m_fLandY == kUnknownLand) {
         m_fLandY = hit.point.y;

@@ -129,9 +129,10 @@ public:
     void ProcessingAttackByNode();
     void ProcessingAttackByBoss();
     void OnRangeAttack(float fRadius, float fDamage);
+    static bool InBlastCorridor(eng::Vec3 position, eng::Vec3 forward, eng::Vec3 right, eng::Vec3 point);
     void OnDeathExplosion(float fRadius, float fDamage);
     void OnBossEffect();
-    eng::Seq WaitExplosion(float fTime, eng::Vec3 position, float fAngle);
+    static eng::Seq WaitExplosion(float fTime, eng::Vec3 position, float fAngle);
     void OnHit();
     void OnDeathMotion();
     void OnDeath(bool bHeadShot, bool bKill);

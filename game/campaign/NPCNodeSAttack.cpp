@@ -155,18 +155,21 @@ void NPCNodeS::ProcessingAttackByBoss() {
 }
 
 // A corridor 4 m wide along the enemy's facing, starting 1 m behind it.
+bool NPCNodeS::InBlastCorridor(eng::Vec3 position, eng::Vec3 forward, eng::Vec3 right, eng::Vec3 point) {
+    const eng::Vec3 b = position - forward;
+    const bool inFront = eng::Plane(forward, b).GetSide(point);
+    const bool leftOfLeftEdge = eng::Plane(-right, b - right * 2.0f).GetSide(point);
+    const bool leftOfRightEdge = eng::Plane(-right, b + right * 2.0f).GetSide(point);
+    return inFront && !leftOfLeftEdge && leftOfRightEdge;
+}
+
 void NPCNodeS::OnRangeAttack(float fRadius, float fDamage) {
     PlayerNodeS* p = m_UserPlayer.get();
     if (!p) return;
     const eng::Vec3 s = p->GetPosition();
     const eng::Vec3 pos = transform().position();
     if (eng::Distance(s, pos) >= fRadius) return;
-    const eng::Vec3 fwd = transform().forward(), right = transform().right();
-    const eng::Vec3 b = pos - fwd;
-    const bool inFront = eng::Plane(fwd, b).GetSide(s);
-    const bool leftOfLeftEdge = eng::Plane(-right, b - right * 2.0f).GetSide(s);
-    const bool leftOfRightEdge = eng::Plane(-right, b + right * 2.0f).GetSide(s);
-    if (inFront && !leftOfLeftEdge && leftOfRightEdge) p->OnDamage(this, fDamage);
+    if (InBlastCorridor(pos, transform().forward(), transform().right(), s)) p->OnDamage(this, fDamage);
 }
 
 void NPCNodeS::OnDeathExplosion(float fRadius, float fDamage) {

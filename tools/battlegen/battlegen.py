@@ -254,6 +254,8 @@ def base_states(kind):
                 s["tracks"] = [pos(HIPS, [(0, [0, HIPS_Y, 0]), (0.5, [0, HIPS_Y + 0.12, 0]), (1, [0, HIPS_Y, 0])]),
                                swing(TORSO, 4, -4, 2)]
             s.pop("rootVelocity", None)
+            # The flyer's rig has no limbs.
+            s["tracks"] = [tr for tr in s.get("tracks", []) if tr["target"] in (M, HIPS, TORSO)]
         death = next(s for s in S if s["name"] == "Death")
         death["tracks"] = [ramp(HIPS, [0, HIPS_Y, 0], [0, -1.2, 0], "localPosition"),
                            ramp(HIPS, [0, 0, 0], [35, 0, 60])]
