@@ -665,10 +665,11 @@ def battle_ui_template():
         R + "/Panel/Kills/Caption", R + "/Panel/Heads/Caption", R + "/Panel/Gold/Caption", R + "/Panel/Total/Caption"]}
     settings = {"type": "InGameSetting", "m_SliderVolume": P + "/Volume", "m_SliderSensitive": P + "/Sensitive"}
 
-    def row(name, caption, y, gauge_color):
+    def row(name, caption, y, gauge_color, back=True):
         return {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (0, y), (560, 44))], "children": [
             {"name": "Caption", "components": [rect((0, 0), (0.4, 1), (0, 0), (0, 0)), text(caption, 22, align=3)]},
-            {"name": "GaugeBack", "components": [rect((0.4, 0.25), (0.8, 0.75), (0, 0), (0, 0)), image((0.15, 0.15, 0.17, 1))]},
+            {"name": "GaugeBack", "active": back,
+             "components": [rect((0.4, 0.25), (0.8, 0.75), (0, 0), (0, 0)), image((0.15, 0.15, 0.17, 1))]},
             {"name": "Gauge", "components": [rect((0.4, 0.25), (0.8, 0.75), (0, 0), (0, 0)),
                                              image(gauge_color, "UI/Control/ui_dot_white", imageType=3, fillMethod=0,
                                                    fillAmount=0)]},
@@ -707,7 +708,7 @@ def battle_ui_template():
               "children": [
                   {"name": "Rim", "components": [rect((0, 1), (1, 1), (0, -3), (0, 6)), image((1, 0.55, 0.1, 1))]},
                   row("Kills", "KILLS", 120, (0.9, 0.3, 0.2, 1)), row("Heads", "HEADSHOTS", 66, (1, 0.6, 0.2, 1)),
-                  row("Gold", "REWARD", 12, (1, 0.8, 0.2, 1)), row("Total", "TOTAL", -42, (1, 0.9, 0.4, 1)),
+                  row("Gold", "REWARD", 12, (1, 0.8, 0.2, 1)), row("Total", "TOTAL", -42, (1, 0.9, 0.4, 1), back=False),
                   {"name": "Failed", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -82), (560, 10))], "children": [
                       {"name": "Gauge", "components": [rect(*STRETCH),
                                                        image((0.6, 0.1, 0.05, 1), "UI/Control/ui_dot_white",
