@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     std::string scene, size = "1280x720", dataDir, screenshot, inputScript, platform, server;
     long frames = 0;
     std::uint32_t seed = 12345;
+    bool realtime = false;
+    std::vector<std::string> reports;
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--scene", scene, "Scene to start with (default: the boot scene of data/build.json)");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until quit)");
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     app.add_option("--input-script", inputScript, "Replay scripted input (JSON)");
     app.add_option("--platform", platform, "Platform kind (desktop, android, ios)");
     app.add_option("--server", server, "Room server host:port");
+    app.add_flag("--realtime", realtime, "Pace a --frames run to 60 frames a second (runs against other processes)");
+    app.add_option("--report", reports, "At the end, log where the objects of this name stand (repeatable)");
     CLI11_PARSE(app, argc, argv);
 
     eng::WorldOptions options;
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
     clockOptions.fixed = bounded;
     const bool vsync = window && window->vsync();
     if (!bounded) clockOptions.minFrameSeconds = vsync ? 1.0 / 250 : 1.0 / 60;
+    if (bounded && realtime) clockOptions.minFrameSeconds = 1.0 / 60;  // fixed steps that keep to the clock
     eng::FrameClock clock(clockOptions);
     for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
         world.Step(clock.NextDelta());
@@ -121,6 +126,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         eng::Log("murkvale: wrote " + screenshot);
+    }
+    for (const std::string& name : reports) {
+        world.ForEachObject([&](eng::GameObject& go) {
+            if (go.name() != name) return;
+            const eng::Vec3 p = go.transform().position();
+            char line[160];
+            std::snprintf(line, sizeof line, "murkvale: object %s at %.2f %.2f %.2f", name.c_str(), p.x, p.y, p.z);
+            eng::Log(line);
+        });
     }
     char gameTime[32];
     std::snprintf(gameTime, sizeof gameTime, "%.2f", world.time().unscaledTime);

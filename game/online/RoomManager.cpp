@@ -67,6 +67,7 @@ bool RoomManager::IsRoomOpen() const {
 // ---- lifecycle -----------------------------------------------------------------------
 
 void RoomManager::OnStart() {
+    world().SetRunInBackground(true);
     for (const char* path : kPictures) m_imgList.push_back(world().resources().Load<eng::Texture2D>(path));
     const char* names[] = {"Stage1", "Stage2", "Stage3"};
     for (int i = 0; i < kMapCount; ++i)

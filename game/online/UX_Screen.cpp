@@ -14,6 +14,7 @@
 #include "game/online/PlayerManager.h"
 #include "game/online/RoomManager.h"
 #include "game/online/ScoreExtensions.h"
+#include "game/screens/UX_Dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,7 @@ void UX_Screen::ProcessingGrogress() {
 // ---- drawing -------------------------------------------------------------------------
 
 void UX_Screen::Render(int) {
+    UX_Dialog::inst().Render();
     if (m_idxScreenType == NONE) return;
     const eng::Vec2 s = ScreenSize();
     const eng::Color oldColor = eng::GUI::color();

@@ -65,6 +65,7 @@ public:
     bool help() const { return m_bHelp; }
     const std::vector<HelpNode>& helpList() const { return mListHelp; }
     bool hasPendingLoad() const { return static_cast<bool>(m_op); }
+    const eng::AsyncOp& pendingLoad() const { return m_op; }
 
     // Status texts by screen type and the online country index.
     static std::string StatusText(SCREENTYPE type, int country, bool help);
