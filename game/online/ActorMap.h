@@ -19,9 +19,9 @@ public:
         if (!m_free.empty()) {
             const std::size_t slot = m_free.back();
             m_free.pop_back();
-            m_slots[slot] = Slot{key, std::move(value)};
+            m_slots[slot].emplace(key, std::move(value));
         } else {
-            m_slots.push_back(Slot{key, std::move(value)});
+            m_slots.emplace_back(std::in_place, key, std::move(value));
         }
         ++m_count;
     }

@@ -54,6 +54,9 @@ constexpr float kTeamChangeRate = 0.3f;
 constexpr float kSendInterval = 1;
 constexpr int kMaxZoneStep = 64;
 
+using DT = PlayerNode::DAMAGETYPE;
+constexpr int Type(DT type) { return static_cast<int>(type); }
+
 PlayerManager* Registry() { return PlayerManager::inst(); }
 
 UX_Minimap* MinimapOf(PlayerNode* node) { return node ? dynamic_cast<UX_Minimap*>(node->GetMinimap()) : nullptr; }
@@ -312,7 +315,7 @@ int GameState::isContainHangul(std::string_view text) {
 void GameState::AddText(PlayerNode* node, std::string_view message) {
     if (!node) return;
     TextNode line;
-    line.type = PlayerNode::SYSTEM;
+    line.type = Type(DT::SYSTEM);
     line.self = true;
     line.team = line.team2 = node->m_bBlueteam;
     line.text = node->GetName() + " " + std::string(message);
@@ -340,16 +343,16 @@ void GameState::AddKilledText(PlayerNode* ActorNode, PlayerNode* TargetNode, int
     line.textSize = isContainHangul(line.text);
     eng::Log("AddKilledText = " + std::string(DamageName(type)));
     const float width = static_cast<float>(world().Service<eng::Screen>().width());
-    line.imageSize = width * (type == PlayerNode::WEAPON ? 0.08f : 0.025f);
+    line.imageSize = width * (type == Type(DT::WEAPON) ? 0.08f : 0.025f);
     switch (type) {
-        case PlayerNode::WEAPON:
+        case Type(DT::WEAPON):
             if (GameData::WeaponNode* weapon = GameData::inst().GetItemByIndex(index)) line.image = weapon->image;
             break;
-        case PlayerNode::HEADSHOT: line.image = m_imgList[kHeadshot]; break;
-        case PlayerNode::MELEE: line.image = m_imgList[kMelee]; break;
-        case PlayerNode::GRENADE: line.image = m_imgList[kGrenade]; break;
-        case PlayerNode::DROWN: line.image = m_imgList[kDrown]; break;
-        case PlayerNode::REVIVE: line.image = GameData::inst().GetImageByGame(1); break;
+        case Type(DT::HEADSHOT): line.image = m_imgList[kHeadshot]; break;
+        case Type(DT::MELEE): line.image = m_imgList[kMelee]; break;
+        case Type(DT::GRENADE): line.image = m_imgList[kGrenade]; break;
+        case Type(DT::DROWN): line.image = m_imgList[kDrown]; break;
+        case Type(DT::REVIVE): line.image = GameData::inst().GetImageByGame(1); break;
         default: break;
     }
     const Texture icon = line.image;
@@ -367,13 +370,13 @@ void GameState::AddKilledText(PlayerNode* ActorNode, PlayerNode* TargetNode, int
 
 GameState::Bonus GameState::BonusOf(int type) {
     switch (type) {
-        case PlayerNode::WEAPON: return {.score = 50};
-        case PlayerNode::HEADSHOT: return {90, 40, "Headshot Point +", "ヘッドショットポイント +"};
-        case PlayerNode::MELEE: return {110, 60, "Melee Finish Point +", "近接フィニッシュポイント +"};
-        case PlayerNode::GRENADE: return {80, 30, "Grenade Point +", "グレネードポイント +"};
-        case PlayerNode::DROWN: return {.score = 50};
-        case PlayerNode::SYSTEM: return {.score = 50};
-        case PlayerNode::REVIVE: return {0, 50, "Revive Point +", "復活ポイント +"};
+        case Type(DT::WEAPON): return {.score = 50};
+        case Type(DT::HEADSHOT): return {90, 40, "Headshot Point +", "ヘッドショットポイント +"};
+        case Type(DT::MELEE): return {110, 60, "Melee Finish Point +", "近接フィニッシュポイント +"};
+        case Type(DT::GRENADE): return {80, 30, "Grenade Point +", "グレネードポイント +"};
+        case Type(DT::DROWN): return {.score = 50};
+        case Type(DT::SYSTEM): return {.score = 50};
+        case Type(DT::REVIVE): return {0, 50, "Revive Point +", "復活ポイント +"};
         default: return {};
     }
 }
@@ -384,12 +387,12 @@ void GameState::AddBonusPoint(int type, Texture image) {
         const bool japanese = UserData::inst().GetPropertyByIndex(UserData::COUNTRY) == 76;
         AddBonusNode(type, bonus.toast, japanese ? bonus.ja : bonus.en, image);
         if (UX_Result* result = UX_Result::inst()) {
-            if (type == PlayerNode::HEADSHOT) result->AddHeadshot();
-            if (type == PlayerNode::MELEE) result->AddMelee();
-            if (type == PlayerNode::GRENADE) result->AddGrenade();
+            if (type == Type(DT::HEADSHOT)) result->AddHeadshot();
+            if (type == Type(DT::MELEE)) result->AddMelee();
+            if (type == Type(DT::GRENADE)) result->AddGrenade();
         }
     }
-    if (type == PlayerNode::REVIVE) return;
+    if (type == Type(DT::REVIVE)) return;
     PlayerManager* registry = Registry();
     const eng::NetPlayer* local = registry ? registry->GetLocalPlayer() : nullptr;
     if (!local) return;

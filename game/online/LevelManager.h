@@ -9,12 +9,13 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Types.h"
 #include "game/core/GameMode.h"
+#include "game/soldier/ILevelManager.h"
 
 #include <span>
 #include <string_view>
 #include <vector>
 
-class LevelManager : public eng::Component, public eng::SceneSingleton<LevelManager> {
+class LevelManager : public eng::Component, public eng::SceneSingleton<LevelManager>, public ILevelManager {
 public:
     enum LEVELTYPE : int {
         VILLAGE = 0, DARK_01 = 1, DARK_02 = 2, DARK_04 = 3, DARK_03 = 4, DARK_05 = 5, DARK_06 = 6, DARK_07 = 7,
@@ -52,10 +53,10 @@ public:
 
     void initialize();
     void ResetLevel();
-    LEVELTYPE GetLevelType() const { return m_idxLevel; }
+    int GetLevelType() const override { return m_idxLevel; }
     eng::Vec3 GetBluePositionByIndex(int index) const;
     eng::Vec3 GetRedPositionByIndex(int index) const;
-    eng::Vec3 GetLookPosition() const;
+    eng::Vec3 GetLookPosition() const override;
 
     // Present and uncalled.
     eng::Vec3 GetBluePosition() const;

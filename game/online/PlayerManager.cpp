@@ -113,7 +113,7 @@ bool PlayerManager::IsFullRoom() const {
 
 int PlayerManager::GetTeam(int actor) const {
     const eng::NetPlayer* player = GetPlayer(actor);
-    return player ? player->team : TEAM_NONE;
+    return player ? static_cast<int>(player->team) : static_cast<int>(TEAM_NONE);
 }
 
 bool PlayerManager::IsBlueTeam(int actor) const {
@@ -437,17 +437,13 @@ void PlayerManager::AddShell(int actor, float fPower) {
 PlayerNode* PlayerManager::GetNearPlayer(PlayerNode* pNode, float fDistance, bool bTeam) {
     if (!pNode) return nullptr;
     const bool teams = bTeam && !IsSurvival();
-    const eng::NetPlayer* own = teams ? GetPlayer(pNode->actorNr) : nullptr;
     PlayerNode* found = nullptr;
     mListPlayer.ForEach([&](int, const eng::Ref<PlayerNode>& ref) {
         PlayerNode* node = ref.get();
         if (found || !node || node == pNode || node->IsKO()) return;
         const std::string& name = node->gameObject().name();
         if (name != "soldier_1" && name != "prefSoldier_ru") return;
-        if (teams) {
-            const eng::NetPlayer* other = GetPlayer(node->actorNr);
-            if ((own ? own->team : TEAM_NONE) == (other ? other->team : TEAM_NONE)) return;
-        }
+        if (teams && GetTeam(pNode->actorNr) == GetTeam(node->actorNr)) return;
         if (glm::distance(node->GetPosition(), pNode->GetPosition()) < fDistance) found = node;
     });
     return found;
