@@ -13,6 +13,7 @@
 #include "game/online/LevelManager.h"
 #include "game/online/RoomManager.h"
 #include "game/online/ScoreExtensions.h"
+#include "game/online/UX_Minimap.h"
 #include "game/online/UX_Result.h"
 #include "game/soldier/PlayerNode.h"
 
@@ -374,6 +375,16 @@ eng::Seq PlayerManager::WaitPlayerStatus(eng::Ref<PlayerNode> node) {
 eng::Seq PlayerManager::WaitPlayerRadar(eng::Ref<PlayerNode> node) {
     co_await eng::Wait(2.0f);
     if (PlayerNode* n = node.get()) AddPlayerRadar(n);
+}
+
+eng::Seq PlayerManager::WaitModeChange() {
+    co_await eng::Wait(1.0f);
+    GameHolder::inst().UpdateScreen();
+    PlayerNode* user = m_UserPlayer.get();
+    if (!user) co_return;
+    if (UX_Result* result = UX_Result::inst()) result->OnModeChange();
+    if (GameState* state = GameState::inst()) state->OnModeChange();
+    if (auto* minimap = dynamic_cast<UX_Minimap*>(user->GetMinimap())) minimap->OnModeChange();
 }
 
 void PlayerManager::FlipTeam() {

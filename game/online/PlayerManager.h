@@ -105,6 +105,8 @@ public:
     void FlipRank() { ShowTeams = !ShowTeams; }
     void ResetPlayers();
     void ResetPlayersProgress();
+    // A screen-layout change (nothing triggers one): 1 s later the screens re-measure.
+    void OnModeChange() { StartSequence(WaitModeChange()); }
 
     // ---- spawn slots and teams ---------------------------------------------
     // Slot -> team and spawn list index (any other value: blue, index 0).
@@ -141,6 +143,7 @@ private:
     eng::Seq WaitSendRespawn(int actor);
     eng::Seq WaitPlayerStatus(eng::Ref<PlayerNode> node);
     eng::Seq WaitPlayerRadar(eng::Ref<PlayerNode> node);
+    eng::Seq WaitModeChange();
 
     bool m_bLocalKnown = false;  // the local network player has been handed over
 };

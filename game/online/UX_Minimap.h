@@ -16,4 +16,5 @@ public:
     void ZoneRandRPC(int nZoneState, eng::Vec2 vZonePosition) {}
     void ZoneInfoRPC(int nZoneState, int eZoneState, eng::Vec2 vZonePosition, float fZoneTime) {}
     void OnZoneInfo() {}
+    void OnModeChange() {}
 };
