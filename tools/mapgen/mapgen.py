@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the online scenes: the networking lobby, the room scene and the three
-match maps, built of boxes and planes.
+match maps, built of boxes and planes, and each map's minimap picture, drawn
+from above at the minimap's scale.
 
     python3 tools/mapgen/mapgen.py [--data data]
 
@@ -11,8 +12,11 @@ perimeter wall. Deterministic: the same run writes the same bytes.
 """
 import argparse
 import json
+import math
 import os
 import random
+import struct
+import zlib
 
 # Spawn points of the level set-up (blue, red), per map level.
 SPAWNS = {
@@ -283,6 +287,67 @@ def lobby_scene():
     return "NetworkLobby", {"objects": objs}
 
 
+# ---- minimap pictures ---------------------------------------------------------------
+
+MINIMAPS = {"World_01": ("ui_play_minimap_03", 41), "World_02_China": ("ui_play_minimap_02", 45),
+            "World_03": ("ui_play_minimap_01", 63)}
+
+
+def write_png(path, w, h, px):
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows += bytes(max(0, min(255, int(round(c * 255)))) for c in px[y * w + x])
+
+    def chunk(tag, body):
+        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xffffffff)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) + \
+        chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def minimap(scene, divisor, n=256):
+    """The map seen from above: world (x, z) at pixel ((x / e + 0.5) n, (0.5 - z / e) n),
+    e = divisor / 0.205, as the minimap places its markers."""
+    extent = divisor / 0.205
+    px = [(0.1, 0.1, 0.12, 1.0)] * (n * n)
+    solids = []
+    for o in scene["objects"]:
+        t = o.get("transform", {})
+        comps = {c["type"]: c for c in o.get("components", [])}
+        if "MeshRenderer" not in comps or "scale" not in t:
+            continue
+        (x, y, z), (sx, sy, sz) = t["position"], t["scale"]
+        yaw = t.get("rotation", [0, 0, 0])[1]
+        solids.append((y + sy / 2, x, z, sx, sz, yaw, comps["MeshRenderer"]["color"]))
+    solids.sort(key=lambda s: s[0])
+    lo = min(s[0] for s in solids)
+    hi = max(s[0] for s in solids)
+    for top, x, z, sx, sz, yaw, col in solids:
+        c, si = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        r = math.hypot(sx, sz) / 2
+        u0, u1 = int((x - r) / extent * n + n / 2) - 1, int((x + r) / extent * n + n / 2) + 2
+        v0, v1 = int(n / 2 - (z + r) / extent * n) - 1, int(n / 2 - (z - r) / extent * n) + 2
+        # Higher tops read lighter, so buildings stand out of the ground.
+        lift = 0.75 + 0.35 * (top - lo) / max(1e-6, hi - lo)
+        alpha = col[3] if len(col) > 3 else 1.0
+        for v in range(max(0, v0), min(n, v1)):
+            for u in range(max(0, u0), min(n, u1)):
+                wx = ((u + 0.5) / n - 0.5) * extent - x
+                wz = (0.5 - (v + 0.5) / n) * extent - z
+                lx, lz = wx * c - wz * si, wx * si + wz * c
+                if abs(lx) > sx / 2 or abs(lz) > sz / 2:
+                    continue
+                edge = abs(lx) > sx / 2 - extent / n or abs(lz) > sz / 2 - extent / n
+                k = lift * (0.7 if edge and 4 < sx * sz < 2000 else 1.0)
+                old = px[v * n + u]
+                new = tuple(min(1.0, col[i] * k) for i in range(3))
+                px[v * n + u] = tuple(old[i] * (1 - alpha) + new[i] * alpha for i in range(3)) + (1.0,)
+    return n, n, px
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "..", "data"))
@@ -295,6 +360,11 @@ def main():
             json.dump(scene, f, indent=1, ensure_ascii=False)
             f.write("\n")
         print("wrote", os.path.relpath(path))
+        if name in MINIMAPS:
+            picture, divisor = MINIMAPS[name]
+            png = os.path.join(args.data, "resources", "UI", "Play", picture + ".png")
+            write_png(png, *minimap(scene, divisor))
+            print("wrote", os.path.relpath(png))
 
 
 if __name__ == "__main__":

@@ -206,21 +206,6 @@ Picture RadarEnemy(eng::FontAtlas* f) {
     return p;
 }
 
-Picture Minimap(eng::FontAtlas* f, int n) {
-    Picture p(256, 256, f);
-    const Color ground[] = {{0.3f, 0.38f, 0.25f, 1}, {0.5f, 0.45f, 0.35f, 1}, {0.35f, 0.38f, 0.42f, 1}};
-    p.Fill(Box(0, 0, 256, 256), ground[n - 1]);
-    // Streets and blocks, different on each map.
-    for (int k = 0; k < 4; ++k) {
-        const float o = 30.0f + k * 60 + n * 7;
-        p.Fill(Box(o, 0, 14, 256), Color(0.7f, 0.7f, 0.65f, 0.6f));
-        p.Fill(Box(0, o + (n - 1) * 11, 256, 12), Color(0.7f, 0.7f, 0.65f, 0.6f));
-    }
-    for (int k = 0; k < 6; ++k)
-        p.Fill(Box(20.0f + ((k * 53 + n * 31) % 200), 20.0f + ((k * 97 + n * 17) % 200), 26, 20), Color(0.15f, 0.15f, 0.18f, 0.8f));
-    return p;
-}
-
 Picture MinimapCircle(eng::FontAtlas* f) {
     Picture p(256, 256, f);
     p.Fill(Ring(p.centre(), 127, 10), Color(0.1f, 0.12f, 0.15f, 0.95f));
@@ -440,8 +425,7 @@ void AddHudPictures(std::vector<Recipe>& out) {
     out.push_back({"UI/Play/ui_play_radar_point_ally", [](eng::FontAtlas* f) { return RadarPoint(f, kGreen); }});
     out.push_back({"UI/Play/ui_play_radar_point_enemy", [](eng::FontAtlas* f) { return RadarPoint(f, kRed); }});
     out.push_back({"UI/Play/ui_radar_enemy", RadarEnemy});
-    for (int n = 1; n <= 3; ++n)
-        out.push_back({"UI/Play/ui_play_minimap_0" + std::to_string(n), [n](eng::FontAtlas* f) { return Minimap(f, n); }});
+    // The three map pictures "UI/Play/ui_play_minimap_0N" come from tools/mapgen, drawn from the maps.
     out.push_back({"UI/Play/ui_play_minimap_circle", MinimapCircle});
     out.push_back({"UI/Play/ui_play_hp", HealthBar});
     out.push_back({"UI/Play/ui_play_hp_low_danger", HpLow});
