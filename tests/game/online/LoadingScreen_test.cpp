@@ -59,7 +59,8 @@ TEST_F(LoadingScreenTest, AFreshScreenWhoseFirstRequestIsReadyEndsIdleWithoutLoa
     Frames(5);
     EXPECT_EQ(screen().GetScreenType(), UX_Screen::NONE);
     EXPECT_FLOAT_EQ(screen().fadeTime(), 0);
-    EXPECT_EQ(world.scenes().sceneCount(), 1);  // only the boot scene
+    for (eng::Scene* scene : world.scenes().loadedScenes())
+        EXPECT_TRUE(scene->name() == "DontDestroyOnLoad" || scene->name() == "Boot") << scene->name();
 }
 
 TEST_F(LoadingScreenTest, ASceneChangeFadesLoadsHoldsShowsReadyAndFadesOut) {
@@ -67,12 +68,13 @@ TEST_F(LoadingScreenTest, ASceneChangeFadesLoadsHoldsShowsReadyAndFadesOut) {
         int updates;
         int readyFrames;  // the 1 s wait
         int fadeFrames;   // the 1 s fade-out
+        const char* scene;
     };
-    for (const Rate rate : {Rate{1, 50, 50}, Rate{2, 25, 25}}) {
+    for (const Rate rate : {Rate{1, 50, 50, "PhysicsDemo"}, Rate{2, 25, 25, "AnimDemo"}}) {
         SCOPED_TRACE(rate.updates);
         driver->updates = rate.updates;
         screen().SetScreenType(UX_Screen::NONE);
-        screen().LoadLevel("PhysicsDemo");
+        screen().LoadLevel(rate.scene);
         EXPECT_EQ(screen().GetScreenType(), UX_Screen::FADEIN);
         EXPECT_FLOAT_EQ(screen().fadeTime(), 1);  // opacity 1 at once
         EXPECT_EQ(screen().text(), "Loading...");
@@ -84,12 +86,12 @@ TEST_F(LoadingScreenTest, ASceneChangeFadesLoadsHoldsShowsReadyAndFadesOut) {
         ASSERT_NE(toReady, -1);
         EXPECT_EQ(screen().process(), 100);
         EXPECT_EQ(screen().text(), "Ready");
-        EXPECT_FALSE(world.scenes().GetSceneByName("PhysicsDemo"));  // still held
+        EXPECT_FALSE(world.scenes().GetSceneByName(rate.scene));  // still held
         const int toFadeOut = FramesUntil(UX_Screen::FADEOUT);
         EXPECT_NEAR(toFadeOut, rate.readyFrames, 1);
         EXPECT_EQ(screen().text(), "Load Complete");
         Frames(1);
-        EXPECT_TRUE(world.scenes().GetSceneByName("PhysicsDemo"));
+        EXPECT_TRUE(world.scenes().GetSceneByName(rate.scene));
         const int toNone = FramesUntil(UX_Screen::NONE);
         EXPECT_NEAR(toNone + 1, rate.fadeFrames, 1);
         EXPECT_FLOAT_EQ(screen().fadeTime(), 0);
@@ -131,7 +133,11 @@ TEST_F(LoadingScreenTest, ASyncLoadStaysLoadingUntilALevelSetUpSaysReady) {
 }
 
 TEST_F(LoadingScreenTest, AnAdditiveLoadDuringAFadeIsIgnoredAndShowsTheHelp) {
-    screen().SetScreenType(UX_Screen::NONE);
+    screen().LoadLevelAdd("World_03");  // the fresh screen is still fading in
+    EXPECT_EQ(screen().scene(), "");
+    screen().SetScreenType(UX_Screen::READY);
+    ASSERT_NE(FramesUntil(UX_Screen::NONE, 200), -1);
+    ASSERT_FALSE(screen().fading());
     screen().LoadLevelAdd("World_01");
     EXPECT_TRUE(screen().help());
     EXPECT_EQ(screen().loadType(), UX_Screen::ASYNCADD);

@@ -106,7 +106,7 @@ TEST_F(MatchStateTest, TheMatchEndsOnceAndAScoreLimitEndsIt) {
         EXPECT_EQ(m.result->m_ResultState, UX_Result::RESULT);
         m.state->OnGameResult(false);
         EXPECT_EQ(a.CountLogged("RESULT"), 1);
-        EXPECT_EQ(a.CountLogged("OnResult = 0"), 1);  // shown once
+        EXPECT_EQ(a.CountLogged("OnResult = 2"), 1);  // shown once: lost, the local player has no team
     });
 }
 
@@ -176,11 +176,13 @@ TEST_F(MatchStateTest, AToastCountsUpHoldsAndFades) {
     ASSERT_EQ(bonus.size(), 1u);
     EXPECT_NEAR(bonus[0].point, 40, 1e-3);
     EXPECT_EQ(bonus[0].state, 0);
-    Frames(11);  // past 1 s: opaque, holding
+    Frames(12);  // past 1 s: opaque, holding
     EXPECT_EQ(bonus[0].state, 1);
-    Frames(150);  // 3 s held
+    Frames(148);  // not yet 3 s held
+    EXPECT_EQ(bonus[0].state, 1);
+    Frames(3);
     EXPECT_EQ(bonus[0].state, 2);
-    Frames(26);  // half a second fading out
+    Frames(27);  // half a second fading out
     EXPECT_TRUE(bonus.empty());
 
     // A melee toast counts only while fading in: it stops near 50, not 60.
@@ -203,12 +205,15 @@ TEST_F(MatchStateTest, TheMasterSendsThePlayTimeAndEveryDeviceEndsWhenItRunsOut)
     }
     a.In([] { GameMode::inst().SetGameMode(GameMode::TEAMBATTLE); });
     b.In([] { GameMode::inst().SetGameMode(GameMode::TEAMBATTLE); });
-    EXPECT_TRUE(ma.state->IsMaster());
-    EXPECT_FALSE(mb.state->IsMaster());
+    EXPECT_TRUE(a.In([&] { return ma.state->IsMaster(); }));
+    EXPECT_FALSE(b.In([&] { return mb.state->IsMaster(); }));
     ASSERT_TRUE(Until([&] { return mb.state->m_fPlayTime == 2.0f; }));  // whole seconds from the master
-    ASSERT_TRUE(Until([&] { return mb.state->GetGameState() == GameState::RESULT; }));
-    EXPECT_EQ(ma.state->GetGameState(), GameState::RESULT);
+    // The guest ends when the master's 0 arrives, the master when its own time runs out.
+    ASSERT_TRUE(Until([&] {
+        return ma.state->GetGameState() == GameState::RESULT && mb.state->GetGameState() == GameState::RESULT;
+    }));
     EXPECT_FLOAT_EQ(mb.state->m_fPlayTime, 0);
+    EXPECT_FLOAT_EQ(ma.state->m_fPlayTime, 0);
 }
 
 TEST_F(MatchStateTest, MatchCallsAreTakenOnlyFromTheMasterAndInRange) {
@@ -261,7 +266,7 @@ TEST_F(MatchStateTest, TheNewMasterTakesOverThePlayTime) {
     EXPECT_FLOAT_EQ(mb.state->m_fPlayTime, mc.state->m_fPlayTime);  // guests do not count down
     a.In([&] { a.net->LeaveRoom(); });
     ASSERT_TRUE(Until([&] { return b.net->isMasterClient(); }));
-    EXPECT_TRUE(mb.state->IsMaster());
+    EXPECT_TRUE(b.In([&] { return mb.state->IsMaster(); }));
     const float before = mc.state->m_fPlayTime;
     ASSERT_TRUE(Until([&] { return mc.state->m_fPlayTime <= before - 2; }));
     EXPECT_NEAR(mb.state->m_fPlayTime, mc.state->m_fPlayTime, 1.5f);

@@ -67,7 +67,8 @@ TEST_F(NetworkLobbyTest, TheEndToEndClicksLandOnTheirButtons) {
             const float x = e.at("x").get<float>(), y = screen.y - e.at("y").get<float>();
             EXPECT_TRUE(x > drawn->rect.x && x < drawn->rect.x + drawn->rect.width && y > drawn->rect.y &&
                         y < drawn->rect.y + drawn->rect.height)
-                << file << " clicks at " << x << "," << y;
+                << file << " clicks at " << x << "," << y << "; " << button << " is at " << drawn->rect.x << ","
+                << drawn->rect.y << " " << drawn->rect.width << "x" << drawn->rect.height;
             ++clicks;
         }
         EXPECT_GT(clicks, 0) << file;

@@ -70,7 +70,11 @@ TEST_F(RegistryTest, SlotsGoLowestFreeFirstAreReusedAndRunOutAtEight) {
         EXPECT_EQ(nodes[8]->respawn, -1);  // the ninth player has none
         // A player's own slot does not count as taken for itself.
         EXPECT_EQ(registry->GetRespawnByIndex(3), 2);
-        // The holder of slot 2 leaves: the next player gets slot 2.
+        // The holder of slot 2 leaves: the next player gets slot 2. (In play
+        // with the rank table hidden no refresh drops these hand-made soldiers,
+        // whose players are not in the room.)
+        GameState::find()->SetGameState(GameState::PLAYING);
+        registry->ShowTeams = false;
         registry->RemovePlayer(3);
         EXPECT_EQ(registry->GetRespawnByIndex(9), 2);
         // A slot for an actor that is not registered here changes nothing.
@@ -185,6 +189,7 @@ TEST_F(RegistryTest, ListsRankFullRoomAndTeamTests) {
 
     // During PLAYING with the rank table hidden the lists keep their contents.
     GameState* state = a.In([] { return GameState::find(); });
+    state->SetPlayTime(300);
     state->SetGameState(GameState::PLAYING);
     registry->ShowTeams = false;
     c.In([&] { c.net->LeaveRoom(); });
