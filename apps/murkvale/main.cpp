@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed = 12345;
     bool realtime = false;
     std::vector<std::string> reports;
+    long reportFrame = 0;
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--scene", scene, "Scene to start with (default: the boot scene of data/build.json)");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until quit)");
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     app.add_option("--platform", platform, "Platform kind (desktop, android, ios)");
     app.add_option("--server", server, "Room server host:port");
     app.add_flag("--realtime", realtime, "Pace a --frames run to 60 frames a second (runs against other processes)");
-    app.add_option("--report", reports, "At the end, log where the objects of this name stand (repeatable)");
+    app.add_option("--report", reports, "Log where the objects of this name stand (repeatable), at the end");
+    app.add_option("--report-frame", reportFrame, "... or after this frame");
     CLI11_PARSE(app, argc, argv);
 
     eng::WorldOptions options;
@@ -112,8 +114,20 @@ int main(int argc, char** argv) {
     if (!bounded) clockOptions.minFrameSeconds = vsync ? 1.0 / 250 : 1.0 / 60;
     if (bounded && realtime) clockOptions.minFrameSeconds = 1.0 / 60;  // fixed steps that keep to the clock
     eng::FrameClock clock(clockOptions);
+    auto report = [&] {
+        for (const std::string& name : reports) {
+            world.ForEachObject([&](eng::GameObject& go) {
+                if (go.name() != name) return;
+                const eng::Vec3 p = go.transform().position();
+                char line[160];
+                std::snprintf(line, sizeof line, "murkvale: object %s at %.2f %.2f %.2f", name.c_str(), p.x, p.y, p.z);
+                eng::Log(line);
+            });
+        }
+    };
     for (long f = 0; !world.quitRequested() && (!bounded || f < frames); ++f) {
         world.Step(clock.NextDelta());
+        if (f + 1 == reportFrame) report();
         // F8 plays the device going offline and back, for the offline popups.
         if (world.Service<eng::Input>().GetKeyDown("f8")) {
             auto& net = world.Service<eng::Reachability>();
@@ -129,15 +143,7 @@ int main(int argc, char** argv) {
         }
         eng::Log("murkvale: wrote " + screenshot);
     }
-    for (const std::string& name : reports) {
-        world.ForEachObject([&](eng::GameObject& go) {
-            if (go.name() != name) return;
-            const eng::Vec3 p = go.transform().position();
-            char line[160];
-            std::snprintf(line, sizeof line, "murkvale: object %s at %.2f %.2f %.2f", name.c_str(), p.x, p.y, p.z);
-            eng::Log(line);
-        });
-    }
+    if (reportFrame <= 0) report();
     char gameTime[32];
     std::snprintf(gameTime, sizeof gameTime, "%.2f", world.time().unscaledTime);
     eng::Log("murkvale: ran " + std::to_string(world.time().frameCount) + " frames (" + gameTime + " s) of scene '" + scene + "'");

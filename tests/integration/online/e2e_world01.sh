@@ -22,15 +22,17 @@ done
 echo "roomd on port $port"
 
 # 1500 frames at 60 a second: 25 s each. The seed makes the master pick map 0.
-run() { # name script seed
+# Each reports where the soldiers stand while the other is still in the room:
+# the host at its end, the guest (one second behind) two seconds earlier.
+run() { # name script seed report-frame
   MURKVALE_DATA_DIR="$dir/$1" timeout 80 "$GAME" --headless --realtime --data "$DATA" --scene NetworkLobby \
     --server "127.0.0.1:$port" --frames 1500 --seed "$3" --input-script "$HERE/$2" --report soldier_1 \
-    >"$dir/$1.log" 2>&1
+    --report-frame "$4" >"$dir/$1.log" 2>&1
 }
-run host create.json 7 &
+run host create.json 12345 1500 &
 host=$!
 sleep 1
-run guest join.json 12345 &
+run guest join.json 7 1380 &
 guest=$!
 wait $host; rh=$?
 wait $guest; rg=$?
