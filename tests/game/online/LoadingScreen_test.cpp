@@ -60,7 +60,7 @@ TEST_F(LoadingScreenTest, AFreshScreenWhoseFirstRequestIsReadyEndsIdleWithoutLoa
     EXPECT_EQ(screen().GetScreenType(), UX_Screen::NONE);
     EXPECT_FLOAT_EQ(screen().fadeTime(), 0);
     for (eng::Scene* scene : world.scenes().loadedScenes())
-        EXPECT_TRUE(scene->name() == "DontDestroyOnLoad" || scene->name() == "Boot") << scene->name();
+        EXPECT_LT(world.scenes().BuildIndexOf(scene->name()), 0) << scene->name();  // no game scene loaded
 }
 
 TEST_F(LoadingScreenTest, ASceneChangeFadesLoadsHoldsShowsReadyAndFadesOut) {
