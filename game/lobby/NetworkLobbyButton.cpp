@@ -1,4 +1,4 @@
-#include "game/online/NetworkLobbyButton.h"
+#include "game/lobby/NetworkLobbyButton.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"

@@ -1,0 +1,30 @@
+// The lobby's online button opens the networking lobby screen.
+#include "engine/core/Core.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/widgets/WidgetProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OnlineEntry, TheLobbysOnlineButtonOpensTheNetworkingLobby) {
+    eng::WorldOptions o;
+    o.dataDir = MURK_DATA_DIR;
+    o.server = "127.0.0.1:9";  // nothing listens: the screen shows its connection state
+    eng::World w(o);
+    eng::World::Scope scope(w);
+    eng::UseMemoryPrefs(w);
+    w.log().SetCapture(true);
+    w.Service<eng::Input>();
+    eng::GUI::Install(w);
+    ASSERT_TRUE(w.scenes().LoadScene("Lobby"));
+    for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
+    ASSERT_TRUE(eng::WidgetProbe::Press(w, "Canvas/OnlineButton"));
+    for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
+    ASSERT_NE(w.scenes().activeScene(), nullptr);
+    EXPECT_EQ(w.scenes().activeScene()->name(), "NetworkLobby");
+}
+
+}  // namespace
