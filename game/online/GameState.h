@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Types.h"
-#include "game/soldier/IGameState.h"
+#include "game/soldier/IGameStateSoldier.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,7 @@ struct NetCallInfo;
 }  // namespace eng
 class PlayerNode;
 
-class GameState : public eng::Component, public eng::SceneSingleton<GameState>, public IGameState {
+class GameState : public eng::Component, public eng::SceneSingleton<GameState>, public IGameStateSoldier {
 public:
     using Texture = std::shared_ptr<eng::Texture2D>;
 
@@ -97,8 +97,8 @@ public:
     void OnStart() override;
     void OnUpdate() override;
 
-    void SetGameState(GAMESTATE state);
-    int GetGameState() const override { return m_GameState; }
+    void SetGameState(GAMESTATE state) override;
+    GAMESTATE GetGameState() const override { return m_GameState; }
     void SetPlayTime(float seconds);
     float GetPlayTime() const { return m_fPlayTime; }
     void SetUserNode(PlayerNode* node) override;

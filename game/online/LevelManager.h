@@ -9,7 +9,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Types.h"
 #include "game/core/GameMode.h"
-#include "game/soldier/ILevelManager.h"
+#include "game/effects/ILevelManager.h"
 
 #include <span>
 #include <string_view>

@@ -11,7 +11,7 @@
 #include "engine/core/Types.h"
 #include "engine/net/NetValue.h"
 #include "game/online/ActorMap.h"
-#include "game/soldier/IPlayerManager.h"
+#include "game/soldier/IPlayerManagerSoldier.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ struct NetPlayer;
 }  // namespace eng
 class PlayerNode;
 
-class PlayerManager : public eng::Component, public eng::SceneSingleton<PlayerManager>, public IPlayerManager {
+class PlayerManager : public eng::Component, public eng::SceneSingleton<PlayerManager>, public IPlayerManagerSoldier {
 public:
     // Team values of the networking service's team byte.
     enum TEAM : int { TEAM_NONE = 0, TEAM_RED = 1, TEAM_BLUE = 2 };
@@ -106,7 +106,7 @@ public:
     void ResetPlayers();
     void ResetPlayersProgress();
     // A screen-layout change (nothing triggers one): 1 s later the screens re-measure.
-    void OnModeChange() { StartSequence(WaitModeChange()); }
+    void OnModeChange() override { StartSequence(WaitModeChange()); }
 
     // ---- spawn slots and teams ---------------------------------------------
     // Slot -> team and spawn list index (any other value: blue, index 0).

@@ -4,11 +4,9 @@
 #include "game/effects/CameraManager.h"
 #include "game/online/GameState.h"
 #include "game/online/PlayerManager.h"
-#include "game/soldier/Partner.h"
 #include "game/soldier/PlayerNode.h"
 
-ENG_COMPONENT(UX_Minimap) {}
-SOLDIER_PART(IUXMinimap, UX_Minimap);
+ENG_COMPONENT(UX_Minimap) { r.Implements<IUXMinimap>(); }
 
 void UX_Minimap::SetVisibleMinimap(bool bVisible) {
     if (bVisible == m_bMinimap) return;
