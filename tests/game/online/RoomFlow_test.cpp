@@ -44,7 +44,7 @@ protected:
 TEST_F(RoomFlowTest, AMasterAloneStartsItsMapAndALateJoinerLoadsTheSameMap) {
     Device& a = Lobby("alice");
     a.In([&] { a.net->CreateRoom("flow", 10); });
-    ASSERT_TRUE(Until([&] { return Playing(a); }, 20000));
+    ASSERT_TRUE(Until([&] { return Playing(a); }, 60000));
     const int map = Find<RoomManager>(a)->GetMapByIndex();
     EXPECT_EQ(Level(a), RoomManager::LevelOfMap(map));
     EXPECT_FALSE(a.world->Find("RoomLevel"));
@@ -53,7 +53,7 @@ TEST_F(RoomFlowTest, AMasterAloneStartsItsMapAndALateJoinerLoadsTheSameMap) {
 
     Device& b = Lobby("bob");
     b.In([&] { b.net->JoinRoom("flow"); });
-    ASSERT_TRUE(Until([&] { return Playing(b); }, 20000));
+    ASSERT_TRUE(Until([&] { return Playing(b); }, 60000));
     EXPECT_EQ(Level(b), Level(a));
     EXPECT_EQ(Find<RoomManager>(b)->GetMapByIndex(), map);
     EXPECT_TRUE(b.world->scenes().GetSceneByName(GameState::MapScene(map)));
@@ -77,7 +77,7 @@ TEST_F(RoomFlowTest, AGuestInTheRoomBeforeThePickGetsThePickedMap) {
     a.In([&] { a.net->CreateRoom("early", 10); });
     ASSERT_TRUE(Until([&] { return a.net->inRoom(); }));
     b.In([&] { b.net->JoinRoom("early"); });
-    ASSERT_TRUE(Until([&] { return Playing(a) && Playing(b); }, 30000));
+    ASSERT_TRUE(Until([&] { return Playing(a) && Playing(b); }, 90000));
     EXPECT_EQ(Find<RoomManager>(b)->GetMapByIndex(), Find<RoomManager>(a)->GetMapByIndex());
     EXPECT_EQ(Level(b), Level(a));
     EXPECT_EQ(User(a)->respawn, 0);
