@@ -6,8 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/Network.h"
+#include "game/effects/CameraManagerCore.h"
 #include "game/soldier/IGameStateSoldier.h"
+#include "game/soldier/IPlayerManagerSoldier.h"
+#include "game/soldier/IScoreExtensions.h"
 #include "game/soldier/PlayerNode.h"
+#include "game/soldier/SoldierCombat.h"
+#include "game/weapons/GearManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace SoldierCalls {
 
@@ -30,7 +38,8 @@ PlayerNode* Accept(PlayerNode& receiver, int viewID, const eng::NetCallInfo& inf
 
 void Register(PlayerNode& s, eng::NetView& v) {
     v.RegisterCall("OnShootRPC", &s, &PlayerNode::OnShootRPC);
-    v.RegisterCall("OnShotgunRPC", &s, &PlayerNode::OnShotgunRPC);
+    // "OnShotgunRPC" is not registered: no device sends it, and its damage
+    // would skip the team test and the power bound of the shot.
     v.RegisterCall("OnMeleeRPC", &s, &PlayerNode::OnMeleeRPC);
     v.RegisterCall("OnGearChageRPC", &s, &PlayerNode::OnGearChageRPC);
     v.RegisterCall("OnDownRPC", &s, &PlayerNode::OnDownRPC);
@@ -50,15 +59,56 @@ using SoldierCalls::FindSoldier;
 
 // ---- handlers --------------------------------------------------------------------------
 
-// The shot itself (damage, score, grenade hand-over) is not built yet.
-void PlayerNode::OnShootRPC(int viewID, int targetID, float fPower, bool bHeadShot, eng::Vec3 aimPosition,
-                            const eng::NetCallInfo& info) {
-    if (!Accept(*this, viewID, info) || !gear()) return;
+namespace {
+
+// What a peer's call may carry: a finite amount from 0 up to the bound.
+float Bounded(float fPower, float bound) {
+    if (!std::isfinite(fPower) || fPower < 0) return 0;
+    return std::min(fPower, bound);
 }
 
+}  // namespace
+
+void PlayerNode::OnShootRPC(int viewID, int targetID, float fPower, bool bHeadShot, eng::Vec3 aimPosition,
+                            const eng::NetCallInfo& info) {
+    PlayerNode* shooter = Accept(*this, viewID, info);
+    GearCore* g = gear();
+    if (!shooter || !g) return;
+    if (std::isfinite(aimPosition.x) && std::isfinite(aimPosition.y) && std::isfinite(aimPosition.z))
+        shooter->SetAimPosition(aimPosition);
+    IPlayerManagerSoldier& players = ScenePartner<IPlayerManagerSoldier>(world());
+    if (std::isfinite(fPower) && fPower >= SoldierCombat::kGrenadePower) {
+        shooter->OnGrenade();
+        players.AddShell(viewID, SoldierCombat::kGrenadePower);
+        return;
+    }
+    // No more than the shooter's carried weapons can deal in one report.
+    const float power = Bounded(fPower, SoldierCombat::ShotPowerBound(*g));
+    if (!shooter->m_bUser) shooter->SetEffectByMotion(shooter, false);
+    PlayerNode* target = FindSoldier(world(), targetID);
+    if (!target) return;
+    if (CameraManagerCore* cam = shooter->m_pCameraManager.get()) {
+        const int kind = shooter->GetGearType();
+        if (kind == GearManager::SNIPER) cam->OnCameraFX(power * 0.3f);
+        if (kind == GearManager::SHOTGUN) cam->OnCameraFX(power);
+    }
+    if (players.IsOurTeamComp(shooter->actorID, target->actorID)) return;
+    target->OnDamage(power, shooter, bHeadShot ? DAMAGETYPE::HEADSHOT : DAMAGETYPE::WEAPON);
+    if (power > 0) shooter->OnEffectByDamage(target);
+    // Every device applies the hit to its copy, but only the shooter's own
+    // device scores it: the property change reaches the others.
+    eng::NetView* v = shooter->view();
+    if (!v || !v->isMine()) return;
+    const int points = static_cast<int>(power * 0.1f);
+    if (points < 1) return;
+    if (const eng::NetPlayer* player = players.GetPlayer(shooter->actorNr))
+        IScoreExtensions::Of(world()).AddScore(*player, points);
+}
+
+// Not registered on the view (see Register): nothing reaches it from the network.
 void PlayerNode::OnShotgunRPC(int viewID, int targetID, float fPower, const eng::NetCallInfo& info) {
     if (!Accept(*this, viewID, info)) return;
-    eng::Log("OnShotgunRPC = " + std::to_string(viewID) + " / " + std::to_string(targetID));
+    eng::Log("OnShotgunRPC = " + std::to_string(viewID) + " / " + std::to_string(targetID) + "; not accepted");
 }
 
 void PlayerNode::OnMeleeRPC(int viewID, int targetID, float fPower, const eng::NetCallInfo& info) {
@@ -67,9 +117,10 @@ void PlayerNode::OnMeleeRPC(int viewID, int targetID, float fPower, const eng::N
     eng::Log("OnMeleeRPC = " + std::to_string(viewID) + " / " + std::to_string(targetID));
     PlayerNode* target = FindSoldier(world(), targetID);
     if (!target) return;
-    target->OnDamage(fPower, attacker, DAMAGETYPE::MELEE);
+    const float power = Bounded(fPower, SoldierCombat::MeleePowerBound());
+    target->OnDamage(power, attacker, DAMAGETYPE::MELEE);
     attacker->OnEffectByDamage(target);
-    target->OnHit(attacker->GetPosition(), fPower);
+    target->OnHit(attacker->GetPosition(), power);
 }
 
 void PlayerNode::OnGearChageRPC(int viewID, int idxGear, const eng::NetCallInfo& info) {

@@ -18,7 +18,8 @@ class PlayerNode;
 
 namespace SoldierCalls {
 
-// The eleven calls, in catalogue order; OnShotgunRPC is handled but never sent.
+// The eleven calls, in catalogue order. "OnShotgunRPC", which no device
+// sends, is not among them and is not accepted.
 inline constexpr std::array<std::string_view, 11> kNames{
     "OnShootRPC", "OnMeleeRPC",  "OnGearChageRPC", "OnDownRPC",  "OnReviveRPC", "OnReviveMsgRPC",
     "OnDeathRPC", "OnRespwanRPC", "OnSlideRPC",    "OnVaultRPC", "OnClimbRPC"};

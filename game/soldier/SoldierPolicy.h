@@ -26,6 +26,27 @@ struct SoldierPolicy {
     int gearKindMax;            // the weapon kind reported without carried weapons (GEARTYPE MAX)
     // GUI pass.
     bool debugKeys;             // keys 1, F, G (only with the debug setting on)
+    // Cover.
+    bool coverRepeats;          // a cover request equal to the current state runs again (else refused)
+    float coverEntrySpeed;      // animator speed on taking cover (0: unchanged)
+    float coverExitSpeedHigh;   // on leaving high cover, low cover, without a cover point (0: unchanged)
+    float coverExitSpeedLow;
+    float coverExitSpeedNone;
+    // Aim.
+    float popUpFullSpeed;       // animator speed at the end of a pop-up aim, and back in cover (0: unchanged)
+    float popUpCoverSpeed;
+    bool aimDepthOfField;       // the free and pop-up aim blends drive the depth of field
+    float crossHairShotgunReach;  // a shotgun's target crosshair only within this distance
+    // Shooting.
+    float recoilPitch;          // sign of the recoil's pitch kick
+    float shotgunReach;         // a shotgun target within this distance
+    float shotgunMouth;         // half width of the shotgun region one metre behind the gun
+    float shotgunFlare;         // its half width two metres further on
+    float shotgunCap;           // most power of a blast (0: none)
+    const char* shotgunRayTarget;  // the object name the blast's rays look for
+    // Melee.
+    float meleeReach;           // the target within this distance
+    float meleeApexBack;        // the wedge's apex this far behind the soldier
 };
 
 inline constexpr SoldierPolicy kOnlineSoldier{
@@ -46,6 +67,23 @@ inline constexpr SoldierPolicy kOnlineSoldier{
     .motionSpeeds = false,
     .gearKindMax = 4,
     .debugKeys = true,
+    .coverRepeats = true,
+    .coverEntrySpeed = 2.0f,
+    .coverExitSpeedHigh = 1.5f,
+    .coverExitSpeedLow = 1.8f,
+    .coverExitSpeedNone = 1.6f,
+    .popUpFullSpeed = 1.0f,
+    .popUpCoverSpeed = 2.0f,
+    .aimDepthOfField = false,
+    .crossHairShotgunReach = 10.0f,
+    .recoilPitch = 1.0f,
+    .shotgunReach = 10.0f,
+    .shotgunMouth = 0.0f,
+    .shotgunFlare = 2.0f,
+    .shotgunCap = 200.0f,
+    .shotgunRayTarget = "soldier_1",
+    .meleeReach = 2.2f,
+    .meleeApexBack = 0.0f,
 };
 
 inline constexpr SoldierPolicy kCampaignSoldier{
@@ -66,4 +104,21 @@ inline constexpr SoldierPolicy kCampaignSoldier{
     .motionSpeeds = true,
     .gearKindMax = 5,
     .debugKeys = false,
+    .coverRepeats = false,
+    .coverEntrySpeed = 0.0f,
+    .coverExitSpeedHigh = 0.0f,
+    .coverExitSpeedLow = 0.0f,
+    .coverExitSpeedNone = 0.0f,
+    .popUpFullSpeed = 0.0f,
+    .popUpCoverSpeed = 0.0f,
+    .aimDepthOfField = true,
+    .crossHairShotgunReach = 6.0f,
+    .recoilPitch = -1.0f,
+    .shotgunReach = 6.0f,
+    .shotgunMouth = 1.0f,
+    .shotgunFlare = 1.5f,
+    .shotgunCap = 0.0f,
+    .shotgunRayTarget = "Zombie",
+    .meleeReach = 1.6f,
+    .meleeApexBack = 1.0f,
 };

@@ -271,17 +271,17 @@ void GearCore::OnShoot(int nTargetID, float power, bool bHeadShot, bool bFireFin
 }
 
 // Rifle hits on one target go out as: the first hit alone, then one sum per
-// kBatchSize further hits. Every hit's power is in exactly one report, made
-// for the target it was dealt to: a target change (or a miss, -1) first sends
-// what is withheld for the old target, and a miss itself deals nothing.
+// kBatchSize further hits. A miss (-1) is batched like a target, so that the
+// other devices still see the shot and its aim point. Every hit's power is in
+// exactly one report, made for the target it was dealt to: a target change
+// first sends what is withheld for the old target.
 void GearCore::BatchRifleHit(GearNode& node, IGearOwner& owner, int nTargetID, float power, bool bHeadShot) {
     if (nTargetID != node.nTargetID) {
         FlushTarget(node, &owner);
         node.nTargetID = nTargetID;
-        if (nTargetID >= 0) owner.OnSendShoot(nTargetID, power, bHeadShot);
+        owner.OnSendShoot(nTargetID, power, bHeadShot);
         return;
     }
-    if (nTargetID < 0) return;
     node.nTargetCount += 1;
     node.fTargetPower += power;
     node.bTargetHeadShot = bHeadShot;
@@ -297,7 +297,7 @@ void GearCore::BatchRifleHit(GearNode& node, IGearOwner& owner, int nTargetID, f
 
 void GearCore::FlushTarget(GearNode& node, IGearOwner* owner) {
     const int target = node.nTargetID;
-    const bool pending = node.nTargetCount > 0 && target >= 0;
+    const bool pending = node.nTargetCount > 0 && target >= -1;  // -2: no target yet
     const float sum = node.fTargetPower;
     const bool head = node.bTargetHeadShot;
     node.nTargetCount = 0;

@@ -35,10 +35,14 @@ TEST_F(SoldierCallsTest, FindsSoldiersByViewAndIgnoresNegativeOrUnknownIds) {
     EXPECT_EQ(SoldierCalls::FindSoldier(world, -1), nullptr);
 }
 
-TEST_F(SoldierCallsTest, EveryCallHasAHandlerOnTheSoldiersView) {
+TEST_F(SoldierCallsTest, EveryCallHasAHandlerOnTheSoldiersViewButTheUnsentShotgunCall) {
     PlayerNode* a = Soldier(5);
+    Soldier(6);
     for (std::string_view name : SoldierCalls::kNames) EXPECT_TRUE(a->view()->HasCall(name)) << name;
-    EXPECT_TRUE(a->view()->HasCall("OnShotgunRPC"));
+    // No device sends it; received, it finds no handler and deals nothing.
+    EXPECT_FALSE(a->view()->HasCall("OnShotgunRPC"));
+    EXPECT_FALSE(Dispatch(a, "OnShotgunRPC", {5, 6, 90.0f}));
+    EXPECT_FALSE(Logged("OnShotgunRPC = "));
 }
 
 TEST_F(SoldierCallsTest, ACallNamingAnotherSoldiersViewIsRefused) {

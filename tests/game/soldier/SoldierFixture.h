@@ -45,15 +45,43 @@ protected:
     eng::World world;
 };
 
-// Records what the battle director is asked.
+// Records what the battle director is asked; `near` and `splash` are its answers.
 struct FakeNPCManager : eng::Component, INPCManager {
     std::vector<PlayerNodeS*> users;
     std::vector<std::pair<int, float>> shells;
+    INPCNodeS* near = nullptr;
+    std::vector<float> nearAsked;
+    std::vector<INPCNodeS*> splash;
     void SetUserNode(PlayerNodeS* node) override { users.push_back(node); }
     void AddShell(int actor, float fPower) override { shells.emplace_back(actor, fPower); }
-    INPCNodeS* GetNearPlayer(PlayerNodeS*, float) override { return nullptr; }
-    std::vector<INPCNodeS*> GetNearPlayerByShotgun(PlayerNodeS*, INPCNodeS*, float) override { return {}; }
+    INPCNodeS* GetNearPlayer(PlayerNodeS*, float d) override {
+        nearAsked.push_back(d);
+        return near;
+    }
+    std::vector<INPCNodeS*> GetNearPlayerByShotgun(PlayerNodeS*, INPCNodeS*, float) override { return splash; }
     void OnFinish(bool, bool) override {}
+};
+
+// A campaign enemy that records the damage it is dealt.
+struct FakeNPC : eng::Component, INPCNodeS {
+    struct Hit {
+        float damage;
+        float hitY;
+        int nMaxRand;
+    };
+    std::vector<Hit> hits;
+    bool ko = false;
+    bool healthBar = false;
+    eng::Vec3 GetPosition() const override { return transform().position(); }
+    bool IsKO() const override { return ko; }
+    std::string GetName() const override { return "zombie"; }
+    void OnDamage(float fDamage, float fHitY, int nMaxRand) override { hits.push_back({fDamage, fHitY, nMaxRand}); }
+    void OnHealthBar(bool enable) override { healthBar = enable; }
+    float Dealt() const {
+        float sum = 0;
+        for (const Hit& h : hits) sum += h.damage;
+        return sum;
+    }
 };
 
 // A registry that knows network players by actor number.
@@ -73,9 +101,12 @@ struct FakePlayerManager : eng::Component, IPlayerManagerSoldier {
         positionsAsked.push_back(index);
         return eng::Vec3(10.0f * static_cast<float>(index), 0, 0);
     }
-    PlayerNode* GetNearPlayer(PlayerNode*, float, bool) override { return nullptr; }
-    bool IsOurTeamComp(int, int) const override { return false; }
-    void AddShell(int, float) override {}
+    PlayerNode* near = nullptr;
+    bool sameTeam = false;
+    std::vector<std::pair<int, float>> shells;
+    PlayerNode* GetNearPlayer(PlayerNode*, float, bool) override { return near; }
+    bool IsOurTeamComp(int, int) const override { return sameTeam; }
+    void AddShell(int actor, float fPower) override { shells.emplace_back(actor, fPower); }
     void UpdatePlayerRank() override {}
 };
 

@@ -254,10 +254,10 @@ void FireHits(Rig& rig, const std::vector<Hit>& hits) {
     }
 }
 
+// What each target (and, under -1, the misses) was dealt.
 std::map<int, float> DealtByTarget(const std::vector<Hit>& hits) {
     std::map<int, float> sums;
-    for (const Hit& h : hits)
-        if (h.target >= 0) sums[h.target] += h.power;
+    for (const Hit& h : hits) sums[h.target] += h.power;
     return sums;
 }
 
@@ -286,14 +286,14 @@ TYPED_TEST(GearFiring, RifleHitsAreReportedInBatchesToTheirOwnTarget) {
          {{A, 1}, {B, 2}, {A, 4}, {A, 8}, {B, 16}, {B, 32}},
          true,
          {{A, 1, false}, {B, 2, false}, {A, 4, false}, {A, 8, false}, {B, 16, false}, {B, 32, false}}},
-        {"a miss ends the batch and deals nothing",
+        {"a miss is batched like a target",
          {{A, 1}, {A, 2}, {-1, 4}, {-1, 8}, {A, 16}, {A, 32}},
          true,
-         {{A, 1, false}, {A, 2, false}, {A, 16, false}, {A, 32, false}}},
-        {"only misses",
-         {{-1, 5}, {-1, 5}, {-1, 5}, {-1, 5}},
+         {{A, 1, false}, {A, 2, false}, {-1, 4, false}, {-1, 8, false}, {A, 16, false}, {A, 32, false}}},
+        {"only misses: first alone, then sums of three",
+         {{-1, 1}, {-1, 2}, {-1, 4}, {-1, 8}, {-1, 16}},
          true,
-         {}},
+         {{-1, 1, false}, {-1, 14, false}, {-1, 16, false}}},
         {"head-shot flag of a sum is its last hit's",
          {{A, 1, true}, {A, 2, true}, {A, 4, true}, {A, 8, false}, {A, 16, false}, {A, 32, false}, {A, 64, true},
           {B, 128, false}},
@@ -332,7 +332,7 @@ TYPED_TEST(GearFiring, BatchingKeepsEveryHitOverLongMixedSequences) {
     FireHits(rig, hits);
     rig.gear->ResetTarget();
     EXPECT_EQ(rig.fake->SumByTarget(), DealtByTarget(hits));
-    for (const Report& r : rig.fake->reports) EXPECT_GE(r.target, 0) << "a miss was reported";
+    for (const Report& r : rig.fake->reports) EXPECT_GE(r.target, -1) << "a report without a shot";
 }
 
 TYPED_TEST(GearFiring, WithheldHitsGoOutWhenTheWeaponIsPutAway) {
