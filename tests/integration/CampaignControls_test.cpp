@@ -1,7 +1,7 @@
 // The campaign test scene played with scripted input on both platform kinds:
 // the stick (a finger dragged on the left half, or W on the desktop) walks the
-// soldier, and FIRE held (a second finger, or a mouse click) asks it to fire
-// every frame the weapon is ready.
+// soldier, and FIRE held (a second finger, or a mouse click) fires a bullet
+// every time the weapon is ready.
 #include "engine/core/Core.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -45,18 +45,25 @@ TEST(CampaignControls, ScriptedStickAndFireMoveAndFire) {
         ASSERT_TRUE(soldier);
         ASSERT_TRUE(soldier->GetComponent<GameStickS>()) << "the stick comes with the set-up";
         const eng::Vec3 start = soldier->transform().position();
-        int fireFrames = 0;
+        int heldFrames = 0;
         for (int frame = 2; frame <= 130; ++frame) {
             world.Step(dt);
             auto* hud = soldier->GetComponent<UX_PlayerS>();
             if (frame == 25) {
                 ASSERT_TRUE(hud) << "the display comes 0.3 s after the set-up";
             }
-            if (hud && hud->m_ButtonType == HudCore::FIRE && soldier->IsGearEnable()) ++fireFrames;
+            if (hud && hud->m_ButtonType == HudCore::FIRE) ++heldFrames;
         }
         const eng::Vec3 moved = soldier->transform().position() - start;
         EXPECT_GT(glm::length(eng::Vec2(moved.x, moved.z)), 1.0f) << "walked " << moved.x << ", " << moved.z;
-        EXPECT_GE(fireFrames, 55) << "FIRE held with the weapon ready";
+        EXPECT_GE(heldFrames, 55) << "FIRE held";
+        // One bullet per fire interval while FIRE is held.
+        const GearNode* gun = soldier->GetGearNode();
+        ASSERT_TRUE(gun);
+        const int shots = gun->nAmmo - gun->nCount;
+        const int intervals = static_cast<int>(static_cast<float>(heldFrames) * dt / gun->fIntervalTime);
+        EXPECT_GE(shots, intervals) << "held " << heldFrames << " frames";
+        EXPECT_LE(shots, intervals + 1);
         auto* hud = soldier->GetComponent<UX_PlayerS>();
         ASSERT_TRUE(hud);
         EXPECT_EQ(hud->m_ButtonType, HudCore::MAX) << "released";
