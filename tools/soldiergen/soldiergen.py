@@ -338,7 +338,9 @@ def base_states():
         if "Walk" in name:
             tracks = tracks + ([cycle(HIPL, -60, -30), cycle(HIPR, -30, -60)] if low else [cycle(HIPL, -15, 15, 2), cycle(HIPR, 15, -15, 2)])
         if name.endswith("AimU") or name.endswith("AimU2"):
-            tracks = [hold(HIPS, [0, 0.8, 0], "localPosition"), hold(HIPL, [-40, 0, 0]), hold(KNL, [50, 0, 0])]
+            # Up over low cover, the rifle shouldered.
+            tracks = [hold(HIPS, [0, 0.8, 0], "localPosition"), hold(HIPL, [-40, 0, 0]), hold(KNL, [50, 0, 0])] + \
+                rifle_hold()
         if name.endswith("AimR") or name.endswith("AimL"):
             tracks = tracks + [hold(TORSO, [0, 0, -20 if name.endswith("AimR") else 20])]
         S.append(state(name, 0.6 if not loop else 1.2, loop, tracks=tracks))

@@ -23,7 +23,7 @@ namespace {
 
 // The player registry as far as shots need it: network players by actor
 // number; nobody shares a team; grenades are recorded.
-struct NetRegistry : eng::Component, IPlayerManager {
+struct NetRegistry : eng::Component, IPlayerManagerSoldier {
     std::vector<std::pair<int, float>> shells;
     void SetUserNode(PlayerNode*, const eng::NetPlayer*) override {}
     PlayerNode* GetUserNode() const override { return nullptr; }

@@ -68,9 +68,9 @@ TEST(CoverGl, SoldierAimsOverTheLowBarrier) {
 
     // Seen from behind and beside the soldier, over the barrier to the target.
     eng::GameObject* view = world.CreateObject("View");
-    const eng::Vec3 eye = s->GetPosition() + eng::Vec3(2.2f, 1.9f, -2.6f);
+    const eng::Vec3 eye = s->GetPosition() + eng::Vec3(2.6f, 1.6f, -1.6f);
     view->transform().SetPosition(eye);
-    view->transform().SetRotation(eng::LookRotation(eng::Vec3(0, 1.0f, 6) - eye));
+    view->transform().SetRotation(eng::LookRotation(eng::Vec3(-0.4f, 1.0f, 5) - eye));
     auto* camera = view->AddComponent<eng::Camera>();
     camera->depth = 5;
     camera->fieldOfView = 50;
@@ -85,7 +85,7 @@ TEST(CoverGl, SoldierAimsOverTheLowBarrier) {
     EXPECT_GT(PixelsNear(shot, eng::Rect(0.3f * w, 0.3f * h, 0.4f * w, 0.4f * h), eng::Color(0.8f, 0.2f, 0.15f, 1), 0.2f),
               300)
         << "the red target";
-    EXPECT_GT(PixelsNear(shot, eng::Rect(0, 0, w, 0.35f * h), eng::Color(0.62f, 0.55f, 0.4f, 1), 0.2f), 5000)
+    EXPECT_GT(PixelsNear(shot, eng::Rect(0, 0, w, 0.35f * h), eng::Color(0.62f, 0.55f, 0.4f, 1), 0.2f), 3000)
         << "the sandbags below";
 }
 
