@@ -8,7 +8,6 @@
 #include "engine/graph/Graph.h"
 #include "engine/net/NetView.h"
 #include "engine/net/server/RoomServer.h"
-#include "game/soldier/IScoreExtensions.h"
 #include "game/soldier/PlayerNode.h"
 #include "game/soldier/SoldierCombat.h"
 #include "game/weapons/GearCore.h"
@@ -36,20 +35,10 @@ struct NetRegistry : eng::Component, IPlayerManagerSoldier {
     void UpdatePlayerRank() override {}
 };
 
-// The player-property accessors, counting the score this device adds.
-struct CountingScore : IScoreExtensions {
-    mutable int added = 0;
-    void AddScore(const eng::NetPlayer& player, int n) const override {
-        ++added;
-        IScoreExtensions::AddScore(player, n);
-    }
-};
-
 struct Device {
     std::unique_ptr<eng::World> world;
     eng::Network* net = nullptr;
     NetRegistry* registry = nullptr;
-    CountingScore score;
 
     Device(std::uint16_t port, const std::string& nick) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -61,7 +50,6 @@ struct Device {
         world->log().SetCapture(true);
         world->scenes().LoadScene("CoverTest");
         registry = world->CreateObject("PlayerManager")->AddComponent<NetRegistry>();
-        IScoreExtensions::Install(*world, &score);
         net = &world->Service<eng::Network>();
         net->SetNickname(nick);
     }
@@ -184,9 +172,8 @@ TEST_F(CombatNetTest, AShotReachesEveryDeviceAndIsScoredOnceByTheShooter) {
     })) << "score " << A().Score(actor(A())) << " on the shooter's device, " << points << " expected";
     Frames(20);
     for (auto& d : devices) EXPECT_EQ(d->Score(actor(A())), points) << "not once per device";
-    EXPECT_EQ(A().score.added, 1);
-    EXPECT_EQ(B().score.added, 0) << "a device that only received the shot adds nothing";
-    EXPECT_EQ(C().score.added, 0);
+    // A device that only received the shot does not try to score it.
+    for (Device* d : {&B(), &C()}) EXPECT_FALSE(d->Logged("writes only its own player's properties"));
 
     // A tenth of 9 is no point; of 10, one.
     for (auto [p, more] : {std::pair{9.0f, 0}, std::pair{10.0f, 1}}) {
