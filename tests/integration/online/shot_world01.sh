@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes docs/screens/online-world01.png: three game processes in one room on
-# "World_01"; the third (blue slot 2, beside the master's blue slot 0) renders
-# offscreen and keeps its last frame. Not a test: run it by hand.
+# "World_01"; the third (blue slot 2, beside the master's blue slot 0) steps
+# left once it plays (shot_blue.json), renders offscreen and keeps its last
+# frame. Not a test: run it by hand.
 # usage: shot_world01.sh ROOMD GAME DATADIR OUT.png
 set -u
 ROOMD=$1 GAME=$2 DATA=$3 OUT=$4
@@ -22,5 +23,5 @@ sleep 1
 game red join.json 7 4000 --headless &
 sleep 1
 export SDL_VIDEODRIVER=offscreen
-game blue join.json 8 1200 --screenshot "$OUT"
+game blue shot_blue.json 8 1200 --screenshot "$OUT"
 grep -h "SetRespawnByIndex User\|murkvale: wrote" "$dir"/*.log
