@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/net/Network.h"
 #include "game/core/GameMode.h"
+#include "game/core/UserData.h"
 #include "game/core/UserManager.h"
 #include "game/gui/GameHolder.h"
 #include "game/online/GameState.h"
@@ -394,6 +395,53 @@ void PlayerManager::FlipTeam() {
 }
 
 void PlayerManager::NoTeam() { SetUserTeam(TEAM_NONE); }
+
+eng::Seq PlayerManager::AssignTeam() {
+    co_await eng::Wait(0.5f);
+    const int red = GetRedTeamCount(), blue = GetBlueTeamCount();
+    const int team = red + 1 < blue ? TEAM_RED : TEAM_BLUE;
+    eng::Log("AssignTeam = " + std::to_string(red) + "/" + std::to_string(blue) + "/" + std::to_string(team));
+    SetUserTeam(team);
+    UpdateWeapon();
+}
+
+eng::Seq PlayerManager::WaitPlayerTeam() {
+    co_await eng::Wait(1.0f);
+    FixedTeam();
+}
+
+void PlayerManager::FixedTeam() {
+    const PlayerNode* user = m_UserPlayer.get();
+    const eng::NetPlayer* own = user ? GetPlayer(user->actorNr) : nullptr;
+    if (!own) return;
+    mListPlayer.ForEach([&](int, const eng::Ref<PlayerNode>& ref) {
+        PlayerNode* node = ref.get();
+        if (!node || node == user) return;
+        if (const eng::NetPlayer* player = GetPlayer(node->actorNr)) node->SetOurTeam(player->team == own->team);
+    });
+}
+
+void PlayerManager::OnPlayerNetworkSlot() {
+    const eng::NetPlayer* local = GetLocalPlayer();
+    const int character = UserManager::inst().GetType();
+    for (int slot = 0; slot < 2; ++slot) {
+        const UserData::ItemSlotNode* node = UserData::inst().GetItemSlotByIndex(character, slot);
+        if (!node || !local) continue;
+        eng::Log("OnPlayerNetworkSlot" + std::to_string(slot + 1) + " =" + std::to_string(node->index));
+        ScoreExtensions::SetSlot1(local, node->index);
+    }
+}
+
+void PlayerManager::UpdateWeapon() {
+    const eng::NetPlayer* local = GetLocalPlayer();
+    for (const eng::NetPlayer* player : Net().players())
+        if (player != local) eng::Log("UpdateWeapon = " + std::to_string(ScoreExtensions::GetSlot1(player)));
+}
+
+void PlayerManager::UpdatePlayerList() {
+    UpdatePlayerRank();
+    if (GameState* state = GameState::inst()) state->SendScore();
+}
 
 bool PlayerManager::IsOurTeam(int actor) const {
     const PlayerNode* user = m_UserPlayer.get();

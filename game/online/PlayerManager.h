@@ -137,6 +137,13 @@ public:
     bool IsOurTeam(int actor) const;
     void FlipTeam();
     void NoTeam();
+    // Timed sequences for StartSequence.
+    eng::Seq AssignTeam();
+    eng::Seq WaitPlayerTeam();
+    void FixedTeam();
+    void OnPlayerNetworkSlot();
+    void UpdateWeapon();
+    void UpdatePlayerList();
 
 private:
     eng::Network& Net() const;
@@ -144,6 +151,7 @@ private:
     eng::Seq WaitPlayerStatus(eng::Ref<PlayerNode> node);
     eng::Seq WaitPlayerRadar(eng::Ref<PlayerNode> node);
     eng::Seq WaitModeChange();
+
 
     bool m_bLocalKnown = false;  // the local network player has been handed over
 };
