@@ -273,3 +273,89 @@ TEST_F(MatchStateTest, TheNewMasterTakesOverThePlayTime) {
 }
 
 }  // namespace
+
+namespace {
+
+PlayerNode* HandSoldier(eng::World& world, int actor, const std::string& name) {
+    auto* node = world.CreateObject("soldier_1")->AddComponent<PlayerNode>();
+    node->SetEnabled(false);  // its own set-up stays off
+    node->actorNr = node->actorID = actor;
+    node->m_strName = name;
+    return node;
+}
+
+TEST_F(MatchStateTest, TheKillFeedItsTeamPointsAndTheLocalPlayersBonus) {
+    Device& a = Add("alice");
+    ASSERT_TRUE(Create(a, "feed"));
+    Match m = MakeMatch(a);
+    a.In([&] {
+        GameMode::inst().SetGameMode(GameMode::TEAMBATTLE);
+        a.net->SetTeam(PlayerManager::TEAM_BLUE);
+        const eng::NetPlayer* me = a.net->localPlayer();
+        PlayerNode* user = HandSoldier(*a.world, me->actorNumber, "alice");
+        PlayerNode* enemy = HandSoldier(*a.world, 99, "zed");  // no player: not blue
+        m.state->SetUserNode(user);
+        m.state->SetPlayTime(300);
+        m.state->SetGameState(GameState::PLAYING);
+
+        m.state->AddKilledText(user, enemy, kHeadshot, 0);
+        ASSERT_EQ(m.state->mListText.size(), 1u);
+        const GameState::TextNode& line = m.state->mListText[0];
+        EXPECT_EQ(line.text, "alice");
+        EXPECT_EQ(line.text2, "zed");
+        EXPECT_FALSE(line.self);
+        EXPECT_TRUE(line.team);
+        EXPECT_FALSE(line.team2);
+        EXPECT_EQ(line.image, m.state->m_imgList[8]);  // the head-shot icon
+        EXPECT_EQ(m.state->m_nBlueTeam, 1);  // a kill across teams
+        EXPECT_EQ(ScoreExtensions::GetScore(me), 90);
+        EXPECT_EQ(ScoreExtensions::GetKill(me), 1);
+        EXPECT_FALSE(m.state->IsKillerCamera());
+
+        // Killed by another soldier: its view is pending.
+        m.state->AddKilledText(enemy, user, kWeapon, 3);
+        EXPECT_TRUE(m.state->IsKillerCamera());
+        EXPECT_EQ(m.state->m_nRedTeam, 0);  // the enemy's player has no team
+
+        // A self-kill by grenade is the local player's line: no team point, the bonus counts.
+        m.state->AddKilledText(user, user, kGrenade, 0);
+        EXPECT_TRUE(m.state->mListText.back().self);
+        EXPECT_EQ(m.state->m_nBlueTeam, 1);
+        EXPECT_EQ(ScoreExtensions::GetScore(me), 170);
+        EXPECT_EQ(ScoreExtensions::GetKill(me), 2);
+
+        // A fourth line drops the oldest.
+        m.state->AddKilledText(user, enemy, kRevive, 0);
+        ASSERT_EQ(m.state->mListText.size(), 3u);
+        EXPECT_EQ(m.state->mListText[0].type, kWeapon);
+        EXPECT_EQ(ScoreExtensions::GetKill(me), 2);  // a revive earns no kill
+    });
+    Frames(251);  // every line is older than 5 s
+    EXPECT_TRUE(m.state->mListText.empty());
+}
+
+TEST_F(MatchStateTest, RespawnCountdownWithTheKillerView) {
+    Device& a = Add("alice");
+    ASSERT_TRUE(Create(a, "respawn"));
+    Match m = MakeMatch(a);
+    Frames(1);  // the registry's first frame sets PLAYING
+    PlayerNode* killer = nullptr;
+    a.In([&] {
+        GameMode::inst().SetGameMode(GameMode::TEAMBATTLE);
+        killer = HandSoldier(*a.world, 99, "zed");
+        m.state->SetPlayTime(300);
+        m.state->OnKillerCamera(killer);
+        m.state->OnGameFailed();
+    });
+    EXPECT_EQ(m.state->GetGameState(), GameState::FAILED);
+    Frames(150);  // 3 s: the killer view is still pending
+    EXPECT_TRUE(m.state->IsKillerCamera());
+    Frames(60);  // past 4 s: on, no longer pending
+    EXPECT_FALSE(m.state->IsKillerCamera());
+    EXPECT_EQ(m.state->m_pKillerNode.get(), killer);
+    Frames(300);  // past 10 s: playing again, the killer forgotten
+    EXPECT_EQ(m.state->GetGameState(), GameState::PLAYING);
+    EXPECT_EQ(m.state->m_pKillerNode.get(), nullptr);
+}
+
+}  // namespace
