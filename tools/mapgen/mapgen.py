@@ -29,6 +29,9 @@ SPAWNS = {
 }
 ROOM_SPAWNS = [(100, 0.2, -100), (-100, 0.2, -100)]
 CLEAR = 7.0  # nothing solid this close to a spawn point
+COVER_BOX = "Models/Prop/CoverBox"  # 3 x 1.2 x 1 m
+COVER_BOX_SIZE = (3.0, 1.2, 1.0)
+COVER_BOX_COLOUR = (0.55, 0.42, 0.25, 1)
 
 
 def r2(v):
@@ -78,7 +81,7 @@ def perimeter(half, top, colour):
     ]
 
 
-def cover_boxes(spawns, top, rng, colour, extra):
+def cover_boxes(spawns, top, rng, extra):
     """Low boxes a few metres in front of each spawn cluster and along the middle."""
     out = []
     blue, red = spawns
@@ -97,7 +100,9 @@ def cover_boxes(spawns, top, rng, colour, extra):
     nodes = []
     for i, (x, z) in enumerate(out):
         yaw = rng.choice([0, 90, 45, -30])
-        nodes.append(box("CoverBox", (x, top + 0.6, z), (3.0, 1.2, 1.0), colour, rot_y=yaw))
+        # The soldier's low cover box, centred on its origin: 0.6 m above the floor.
+        nodes.append({"name": "CoverBox", "template": COVER_BOX,
+                      "transform": {"position": vec(x, top + 0.6, z), "rotation": vec(0, yaw, 0)}})
     return nodes
 
 
@@ -145,7 +150,7 @@ def world_01():
     objs.append(top_box("Ground", -half, half, -half, half, top, 3, (0.35, 0.38, 0.42, 1)))
     objs += grid_streets(n, extent, top, (0.62, 0.62, 0.58, 1), half)
     objs += grid_blocks(n, extent, top, spawns, (0.22, 0.22, 0.27, 1), rng, [14, 20, 26])
-    objs += cover_boxes(spawns, top, rng, (0.55, 0.42, 0.25, 1), [(0, 0), (-8, 6), (8, -6), (20, -2), (-20, 4)])
+    objs += cover_boxes(spawns, top, rng, [(0, 0), (-8, 6), (8, -6), (20, -2), (-20, 4)])
     # street lamps along the middle street, so the street reads from afar
     for i in (-4, -3, -2, -1, 1, 2, 3, 4):
         objs.append(box("Lamp", (i * 20, top + 2.5, 0), (0.25, 5, 0.25), (0.8, 0.75, 0.5, 1)))
@@ -171,7 +176,7 @@ def world_02_china():
     # courtyard walls around the capture zone in the middle
     for i, (x, z, w, d) in enumerate(((0, 14, 22, 1), (0, -14, 22, 1), (14, 5, 1, 10), (-14, -5, 1, 10))):
         objs.append(box("CourtyardWall", (x, top + 1.0, z), (w, 2.0, d), (0.7, 0.66, 0.6, 1)))
-    objs += cover_boxes(spawns, top, rng, (0.45, 0.32, 0.2, 1), [(0, 0), (-6, 4), (6, -4), (30, -10), (-30, 10)])
+    objs += cover_boxes(spawns, top, rng, [(0, 0), (-6, 4), (6, -4), (30, -10), (-30, 10)])
     objs += perimeter(half, top, (0.55, 0.5, 0.45, 1))
     return name, {"objects": objs}
 
@@ -218,7 +223,7 @@ def world_03():
             if not clear_of(every, x, z, 6.5, 1.5) or (bx0 - 8 < x < bx1 + 8 and bz0 - 6 < z < bz1 + 6):
                 continue
             objs.append(box("Container", (x, base + 1.3, z), (12, 2.6, 2.5), rng.choice(colours)))
-    objs += cover_boxes(spawns, base, rng, (0.45, 0.4, 0.3, 1), [(0, 10), (-30, -50), (30, -50), (-90, 40), (90, -40)])
+    objs += cover_boxes(spawns, base, rng, [(0, 10), (-30, -50), (30, -50), (-90, 40), (90, -40)])
     # the cover boxes near the raised spawns stand on their quays
     for node in objs:
         if node["name"] != "CoverBox":
@@ -317,11 +322,15 @@ def minimap(scene, divisor, n=256):
     for o in scene["objects"]:
         t = o.get("transform", {})
         comps = {c["type"]: c for c in o.get("components", [])}
-        if "MeshRenderer" not in comps or "scale" not in t:
+        if o.get("template") == COVER_BOX:
+            scale, colour = COVER_BOX_SIZE, COVER_BOX_COLOUR
+        elif "MeshRenderer" in comps and "scale" in t:
+            scale, colour = t["scale"], comps["MeshRenderer"]["color"]
+        else:
             continue
-        (x, y, z), (sx, sy, sz) = t["position"], t["scale"]
+        (x, y, z), (sx, sy, sz) = t["position"], scale
         yaw = t.get("rotation", [0, 0, 0])[1]
-        solids.append((y + sy / 2, x, z, sx, sz, yaw, comps["MeshRenderer"]["color"]))
+        solids.append((y + sy / 2, x, z, sx, sz, yaw, colour))
     solids.sort(key=lambda s: s[0])
     lo = min(s[0] for s in solids)
     hi = max(s[0] for s in solids)
