@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/effects/CameraManager.h"
+#include "game/gui/GameHolder.h"
 #include "game/online/GameState.h"
 #include "game/online/PlayerManager.h"
 #include "game/online/RoomManager.h"
@@ -82,6 +83,9 @@ void LevelManager::OnCreate() {
 
 void LevelManager::OnStart() {
     eng::Log("LevelManager::Start");
+    // The loading screen and the room draw in the display holder's text
+    // styles; before a heads-up display has started it, measure here.
+    if (!GameHolder::inst().GetSkin()) GameHolder::inst().UpdateScreen();
     initialize();
     UX_Screen::inst().SetScreenType(UX_Screen::READY);
     if (m_idxLevel == ICE_01) gameObject().AddComponent<RoomManager>();
