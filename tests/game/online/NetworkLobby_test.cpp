@@ -125,3 +125,30 @@ TEST(RoomSpawner, SoldierTemplateByCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoomSpawner, ALeavingSoldierModelTakesItsParentAlong) {
+    eng::World world;
+    eng::World::Scope scope(world);
+    world.log().SetCapture(true);
+    world.scenes().CreateScene("Room");
+    eng::GameObject* spawner = world.CreateObject("WorkerInGame");
+    spawner->SetActive(false);  // its room set-up stays off
+    auto* worker = spawner->AddComponent<WorkerInGame>();
+    eng::GameObject* holder = world.CreateObject("Holder");
+    eng::GameObject* model = world.CreateObject("soldier_1", &holder->transform());
+    eng::GameObject* other = world.CreateObject("Crate", &holder->transform());
+    eng::GameObject* lone = world.CreateObject("soldier_1");
+    worker->OnRemovingNetworkObject(*model);
+    worker->OnRemovingNetworkObject(*other);
+    worker->OnRemovingNetworkObject(*lone);
+    world.Step(0.02f);
+    EXPECT_EQ(world.Find("Holder"), nullptr);
+    EXPECT_NE(world.Find("soldier_1"), nullptr);  // without a parent nothing more goes
+    int lines = 0;
+    for (const auto& l : world.log().Captured()) lines += l.message.rfind("RemoveInstantiatedGO = ", 0) == 0;
+    EXPECT_EQ(lines, 3);
+}
+
+}  // namespace
