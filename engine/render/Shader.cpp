@@ -16,7 +16,7 @@ struct Entry {
     BlendMode blend = BlendMode::Opaque;
     int passes = 1;
     int queue = 2000;
-    bool specular = false, rim = false, dissolve = false, outline = false, phaseAlpha = false;
+    bool specular = false, rim = false, dissolve = false, outline = false, phaseAlpha = false, progressCut = false;
 };
 
 // Engine shaders by name. The filter entries are what the screen filter
@@ -60,6 +60,8 @@ const std::pair<const char*, Entry> kPaths[] = {
     {"Shaders/Dissolving", {"Dissolving", ShaderProgram::Lit, BlendMode::Opaque, 1, 2000, false, false, true}},
     // Fades a picture in and out by "_Phase" (the intro logos).
     {"Shaders/PhaseFade", {"Custom/PhaseFade", ShaderProgram::Unlit, BlendMode::Alpha, 1, 3000, false, false, false, false, true}},
+    // Dissolves away as "_Progress" falls from 1 to 0 (the lobby's curtain).
+    {"Shaders/DissolveEdge", {"Custom/DissolveEdge", ShaderProgram::Lit, BlendMode::Opaque, 1, 2000, false, false, true, false, false, true}},
 };
 
 std::shared_ptr<Shader> Make(const Entry& e) {
@@ -74,6 +76,7 @@ std::shared_ptr<Shader> Make(const Entry& e) {
     s->dissolve = e.dissolve;
     s->outline = e.outline;
     s->phaseAlpha = e.phaseAlpha;
+    s->progressCut = e.progressCut;
     return s;
 }
 

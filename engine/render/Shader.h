@@ -35,6 +35,7 @@ public:
     bool dissolve = false;        // lit: cut by _SliceGuide below _SliceAmount
     bool outline = false;         // lit: a second, extruded pass in _OutlineColor
     bool phaseAlpha = false;      // unlit: alpha multiplied by _Phase (0..1)
+    bool progressCut = false;     // lit dissolve: the cut is 1 - _Progress (1 whole, 0 gone)
     bool broken = false;          // failed to build (the backend falls back to unlit)
 
     bool isSupported() const;

@@ -154,7 +154,8 @@ void Image::Paint(WidgetPainter& painter, Rect r, float scale, Color tint) {
 }
 
 void Text::Paint(WidgetPainter& painter, Rect r, float scale, Color tint) {
-    if (text.empty()) return;
+    // A widget scaled to nothing (a folded panel) shows no glyphs at 1 pixel.
+    if (text.empty() || r.width <= 0 || r.height <= 0 || scale <= 0) return;
     TextSystem& ts = painter.text();
     FontAtlas* font = ts.font();
     if (!font) return;

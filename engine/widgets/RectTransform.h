@@ -46,5 +46,9 @@ struct WidgetSpace {
 
 // Walks up to the nearest canvas; invalid when the object is under none.
 WidgetSpace ComputeWidgetSpace(const GameObject& go);
+// The same one step at a time, for walks down a canvas's tree: the canvas's
+// own space, and a child's space from its parent's.
+WidgetSpace CanvasWidgetSpace(Canvas& canvas);
+WidgetSpace ChildWidgetSpace(const WidgetSpace& parent, const GameObject& go);
 
 }  // namespace eng

@@ -85,8 +85,12 @@ std::vector<WidgetSystem::Entry> WidgetSystem::Collect(int* modalOrder, GameObje
     *modalOrder = -1;
     *modal = nullptr;
     for (Canvas* c : Canvases()) {
+        const WidgetSpace root = CanvasWidgetSpace(*c);
+        if (!root.valid) continue;  // a world canvas out of sight
+        std::vector<WidgetSpace> spaces;
         Walk(c->gameObject(), [&](GameObject& go) {
-            const WidgetSpace s = ComputeWidgetSpace(go);
+            const WidgetSpace s = spaces.empty() ? root : ChildWidgetSpace(spaces.back(), go);
+            spaces.push_back(s);
             const Rect r = s.screenRect();
             if (auto* g = go.GetComponent<Graphic>(); g && g->enabled())
                 out.push_back({g, r, clips.empty() ? std::nullopt : std::optional<Rect>(clips.back()), order});
@@ -99,7 +103,10 @@ std::vector<WidgetSystem::Entry> WidgetSystem::Collect(int* modalOrder, GameObje
                 clips.push_back(clips.empty() ? r : Intersect(clips.back(), r));
             else
                 clips.push_back(clips.empty() ? Rect(-1e9f, -1e9f, 2e9f, 2e9f) : clips.back());
-        }, [&](GameObject&) { clips.pop_back(); });
+        }, [&](GameObject&) {
+            clips.pop_back();
+            spaces.pop_back();
+        });
     }
     return out;
 }
@@ -126,8 +133,10 @@ bool WidgetSystem::BlockedByModal(const GameObject& target) {
     if (!modal || IsUnder(target, *modal)) return false;
     // Objects drawn after the panel lie above it.
     int order = 0, targetOrder = -1;
-    for (Canvas* c : Canvases())
+    for (Canvas* c : Canvases()) {
+        if (!CanvasWidgetSpace(*c).valid) continue;  // as Collect counts
         Walk(c->gameObject(), [&](GameObject& go) { if (&go == &target) targetOrder = order; ++order; }, [](GameObject&) {});
+    }
     return targetOrder < modalOrder;
 }
 
@@ -250,9 +259,13 @@ void WidgetSystem::Paint() {
     WidgetPainter painter(m_draw, m_world.Service<TextSystem>());
     const float screenH = static_cast<float>(m_world.Service<Screen>().height());
     for (Canvas* c : Canvases()) {
+        const WidgetSpace root = CanvasWidgetSpace(*c);
+        if (!root.valid) continue;
         std::vector<bool> pushed;
+        std::vector<WidgetSpace> spaces;
         Walk(c->gameObject(), [&](GameObject& go) {
-            const WidgetSpace s = ComputeWidgetSpace(go);
+            const WidgetSpace s = spaces.empty() ? root : ChildWidgetSpace(spaces.back(), go);
+            spaces.push_back(s);
             const Rect gui = s.guiRect(screenH);
             auto* mask = go.GetComponent<Mask>();
             const bool masking = mask && mask->enabled();
@@ -268,6 +281,7 @@ void WidgetSystem::Paint() {
         }, [&](GameObject&) {
             if (pushed.back()) painter.PopClip();
             pushed.pop_back();
+            spaces.pop_back();
         });
     }
     if (m_sink) m_sink(m_draw);

@@ -487,7 +487,7 @@ struct GlBackend::Impl {
             glUniform4f(p.Loc("_RimColor"), rc.r, rc.g, rc.b, 1);
             glUniform1f(p.Loc("_RimPower"), m.HasProperty("_RimPower") ? m.GetFloat("_RimPower") : 3.0f);
             glUniform1f(p.Loc("uDissolve"), sh && sh->dissolve ? 1.0f : 0.0f);
-            glUniform1f(p.Loc("_SliceAmount"), m.GetFloat("_SliceAmount"));
+            glUniform1f(p.Loc("_SliceAmount"), sh && sh->progressCut ? 1.0f - m.GetFloat("_Progress") : m.GetFloat("_SliceAmount"));
             const TextureRef guide = m.GetTexture("_SliceGuide");
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, guide ? TextureOf(guide) : white.tex);

@@ -155,6 +155,27 @@ TEST(WorldOrder, SceneLoadCreatesAllBeforeOnCreateAndFindsSingletons) {
     (void)objectsAtFirstCreate;
 }
 
+TEST(WorldOrder, ComponentsMayStartSwitchedOffInData) {
+    eng::World w(TestData());
+    w.log().SetCapture(true);
+    ASSERT_TRUE(w.scenes().LoadScene("Switched"));
+    w.Step(0.02f);
+    const auto& t = w.Service<Trace>();
+    EXPECT_TRUE(t.Has("on.start"));
+    EXPECT_TRUE(t.Has("off.create"));
+    EXPECT_FALSE(t.Has("off.enable"));
+    EXPECT_FALSE(t.Has("off.start"));
+    EXPECT_FALSE(t.Has("off.update"));
+    // A value that is not a bool is reported and leaves the component on.
+    EXPECT_TRUE(t.Has("odd.start"));
+    EXPECT_TRUE(w.log().Contains("Probe.enabled"));
+    w.Find("off")->GetComponent<Probe>()->SetEnabled(true);
+    w.Step(0.02f);
+    EXPECT_TRUE(t.Has("off.enable"));
+    EXPECT_TRUE(t.Has("off.start"));
+    EXPECT_TRUE(t.Has("off.update"));
+}
+
 TEST(WorldOrder, SingletonFoundDuringAnotherOnCreate) {
     eng::World w;
     eng::GameObject* a = w.CreateObject("a");

@@ -1,5 +1,8 @@
 #include "WidgetFixture.h"
 
+#include "engine/render/Camera.h"
+#include "engine/widgets/WidgetPainter.h"
+
 #include <cmath>
 
 namespace {
@@ -183,6 +186,52 @@ TEST_F(WidgetTest, ScrollListClipsToItsMaskAndScrolls) {
 }  // namespace
 
 namespace {
+
+// A world canvas 3 m ahead of the main camera, sized to fill its view.
+TEST_F(WidgetTest, WorldCanvasIsDrawnAndHitWhereTheMainCameraSeesIt) {
+    eng::GameObject* camObject = world.CreateObject("Camera");
+    camObject->SetTag("MainCamera");
+    auto* cam = camObject->AddComponent<eng::Camera>();
+    cam->fieldOfView = 60;
+    eng::GameObject* board = MakeCanvas("Board");
+    board->GetComponent<eng::Canvas>()->renderMode = eng::CanvasRenderMode::WorldSpace;
+    board->AddComponent<eng::RectTransform>()->sizeDelta = {1280, 720};
+    const float scale = 2 * 3 * std::tan(glm::radians(30.0f)) / 720;
+    board->transform().SetPosition({0, 0, 3});
+    board->transform().SetLocalScale(eng::Vec3(scale));
+    eng::Button* button = MakeButton(board, "Button", {100, 100}, {200, 100});
+    int clicks = 0;
+    button->onClick.AddListener([&](const eng::MethodArg&) { ++clicks; });
+    world.Step(0.02f);
+
+    auto r = WidgetProbe::ScreenRect(world, "Board/Button");
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->x, 100, 0.5);
+    EXPECT_NEAR(r->y, 720 - 200, 0.5);
+    EXPECT_NEAR(r->width, 200, 0.5);
+    EXPECT_NEAR(r->height, 100, 0.5);
+    Click({200, 150});
+    EXPECT_EQ(clicks, 1);
+    // Half as far, twice as big.
+    board->transform().SetPosition({0, 0, 1.5f});
+    r = WidgetProbe::ScreenRect(world, "Board/Button");
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->width, 400, 1);
+    // Behind the camera it is neither drawn nor hit.
+    board->transform().SetPosition({0, 0, -3});
+    EXPECT_FALSE(WidgetProbe::ScreenRect(world, "Board/Button"));
+    Click({200, 150});
+    Click({640, 360});
+    EXPECT_EQ(clicks, 1);
+    std::size_t drawn = 99;
+    widgets->SetDrawSink([&](const eng::WidgetDrawList& list) { drawn = list.vertices.size(); });
+    world.Step(0.02f);
+    EXPECT_EQ(drawn, 0u);
+    // Without a main camera neither.
+    board->transform().SetPosition({0, 0, 3});
+    camObject->SetActive(false);
+    EXPECT_FALSE(WidgetProbe::ScreenRect(world, "Board/Button"));
+}
 
 TEST(WidgetService, ACanvasStartsTheWidgetService) {
     eng::World world;
