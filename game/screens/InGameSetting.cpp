@@ -23,20 +23,23 @@ void InGameSetting::SetSensitiveByData(float sensitive) {
     if (eng::Slider* s = m_SliderSensitive.get()) s->SetValueWithoutNotify(sensitive);
 }
 
+void InGameSetting::ApplyVolumeSlider(float value) {
+    GameSettingS::inst().SetStateByIndex(GameSettingS::VOLUME, static_cast<int>(value * 100.0f), false);
+    eng::AudioListener::SetVolume(value);
+    UserSaveDataS::inst().SaveGameSetting();
+}
+
+void InGameSetting::ApplySensitiveSlider(float value) {
+    GameSettingS::inst().SetStateByIndex(GameSettingS::SENSITIVE, static_cast<int>(value * 100.0f), false);
+    UserSaveDataS::inst().SaveGameSetting();
+}
+
 void InGameSetting::SetVolume(float) {
-    eng::Slider* s = m_SliderVolume.get();
-    if (!s) return;
-    const float v = s->value();
-    GameSettingS::inst().SetStateByIndex(GameSettingS::VOLUME, static_cast<int>(v * 100.0f), false);
-    eng::AudioListener::SetVolume(v);
-    SaveSetting();
+    if (eng::Slider* s = m_SliderVolume.get()) ApplyVolumeSlider(s->value());
 }
 
 void InGameSetting::SetSensitive(float) {
-    eng::Slider* s = m_SliderSensitive.get();
-    if (!s) return;
-    GameSettingS::inst().SetStateByIndex(GameSettingS::SENSITIVE, static_cast<int>(s->value() * 100.0f), false);
-    SaveSetting();
+    if (eng::Slider* s = m_SliderSensitive.get()) ApplySensitiveSlider(s->value());
 }
 
 void InGameSetting::SaveSetting() { UserSaveDataS::inst().SaveGameSetting(); }

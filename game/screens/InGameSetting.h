@@ -23,6 +23,12 @@ public:
     void SetSensitive(float sensitive);
     void SaveSetting();
 
+    // What a moved slider does, shared with the lobby's settings menu: the
+    // state is the slider value x 100 without its fraction, then the campaign
+    // setting is saved. The volume also reaches the listener.
+    static void ApplyVolumeSlider(float value);
+    static void ApplySensitiveSlider(float value);
+
     eng::Ref<eng::Slider> m_SliderVolume;
     eng::Ref<eng::Slider> m_SliderSensitive;
 };

@@ -68,6 +68,7 @@ void AddUiPictures(std::vector<Recipe>& out);
 void AddHudPictures(std::vector<Recipe>& out);
 void AddItemPictures(std::vector<Recipe>& out);
 void AddScreenPictures(std::vector<Recipe>& out);
+void AddLobbyPictures(std::vector<Recipe>& out);
 
 // Palette shared by the recipes.
 namespace palette {

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     picgen::AddHudPictures(recipes);
     picgen::AddItemPictures(recipes);
     picgen::AddScreenPictures(recipes);
+    picgen::AddLobbyPictures(recipes);
 
     if (list) {
         for (const auto& r : recipes) std::printf("%s\n", r.path.c_str());
