@@ -21,7 +21,10 @@ TEST(OnlineEntry, TheLobbysOnlineButtonOpensTheNetworkingLobby) {
     eng::GUI::Install(w);
     ASSERT_TRUE(w.scenes().LoadScene("Lobby"));
     for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
-    ASSERT_TRUE(eng::WidgetProbe::Press(w, "Canvas/OnlineButton"));
+    // A key opens the menus (the press-any-key front); the main page's online button.
+    w.Service<eng::Input>().InjectKey("return", true);
+    for (int i = 0; i < 2; ++i) w.Step(1.0f / 60);
+    ASSERT_TRUE(eng::WidgetProbe::Press(w, "Menus/MainBoard/Menu/Online"));
     for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
     ASSERT_NE(w.scenes().activeScene(), nullptr);
     EXPECT_EQ(w.scenes().activeScene()->name(), "NetworkLobby");

@@ -318,7 +318,7 @@ def main_board():
     tiles = [main_tile(i, n, m, t) for i, (n, m, t) in enumerate(MAIN_TILES)]
     small = [
         label_button("Online", "ONLINE", rt((0, 1), (0, 1), (600, -490), (370, 64)),
-                     [call(LOADER, "StageEntry", "LoadLevel", "NetworkLobby")], size=26),
+                     [call(LOBBY, "NetworkLobbyButton", "Open")], size=26),
         label_button("Settings", "SETTINGS", rt((0, 1), (0, 1), (505, -570), (180, 56)), [], size=20),
         label_button("Exit", "EXIT", rt((0, 1), (0, 1), (695, -570), (180, 56)), [call(LOBBY, "LUI_Exit", "QuitGame")], size=20),
     ]
@@ -512,7 +512,7 @@ def nav_bar():
     items = [label_button(n, l, rt((0, 0.5), (0, 0.5), (130 + 205 * i, 0), (195, 52)),
                           [call(RIG, "LUI_MenuCamControl", "setMount", m)], size=20) for i, (n, l, m) in enumerate(NAV)]
     items.append(label_button("Online", "ONLINE", rt((1, 0.5), (1, 0.5), (-110, 0), (195, 52)),
-                              [call(LOADER, "StageEntry", "LoadLevel", "NetworkLobby")], size=20))
+                              [call(LOBBY, "NetworkLobbyButton", "Open")], size=20))
     return screen_canvas("NavBar", 10, [node("Bar", [rt((0, 0), (1, 0), (0, 34), (0, 68)), image(DARK)], items)])
 
 
@@ -701,6 +701,7 @@ def lobby_scripts():
          "m_transList": "Menus/CampaignBoard/ChapterView/List", "m_CampaignText": "Menus/CampaignBoard/ChapterName"},
         {"type": "LUI_BrightnessAdjustment", "Brightness": "Overlay/Settings/Brightness", "brightnessValue": 0.35},
         {"type": "LUI_Exit"},
+        {"type": "NetworkLobbyButton"},
         {"type": "LUI_UIAnimManager", "newAnimator": "Overlay/Settings", "animButton": "Menus/MainBoard/Menu/Settings",
          "newPanel": "Overlay/Settings", "newAnimText": "Show"},
     ], [
