@@ -53,18 +53,24 @@ void ServerShard::Run(const std::atomic<bool>& stop, std::uint32_t pollMs) {
     m_outbox.resize(m_core.shards.size());
     const auto round = std::chrono::microseconds(m_cfg.roundMicros);
     auto roundStart = Clock::now();
+    int lastEvents = 0;
     while (!stop.load(std::memory_order_relaxed)) {
-        // Between rounds only what other shards hand over is done, at once: a
-        // relay crosses shards without waiting for their rounds.
-        for (const auto next = roundStart + round; WaitForInbox(next);) {
-            DrainInbox();
-            PostOutboxes();
-            m_transport->Flush();
+        // A round that found more than one datagram waiting means traffic
+        // comes faster than rounds: the next one waits for the rest of the
+        // round's time, so that it reads many at once. Meanwhile only what
+        // other shards hand over is done, at once, so that a relay crossing
+        // shards does not wait for their rounds. A quiet shard answers at once.
+        if (lastEvents > 1) {
+            for (const auto next = roundStart + round; WaitForInbox(next);) {
+                DrainInbox();
+                PostOutboxes();
+                m_transport->Flush();
+            }
         }
         Wait(pollMs);
         roundStart = Clock::now();
         // Everything that arrived is read and handled before anything is sent.
-        m_transport->Service(0, [this](const TransportEvent& ev) { OnEvent(ev); });
+        lastEvents = m_transport->Service(0, [this](const TransportEvent& ev) { OnEvent(ev); });
         DrainInbox();
         const auto now = Clock::now();
         if (now >= m_nextHousekeeping) {
