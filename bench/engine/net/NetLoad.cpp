@@ -41,7 +41,6 @@ struct Options {
     int rate = 20;
     int clientThreads = 0;  // 0: one per 625 players, 2 to 8
     int serverThreads = 0;  // 0: the server's own choice
-    int roundMicros = -1;   // -1: the server's default
     double goalCpuPct = 50;  // checked up to goalCpuPlayers players
     int goalCpuPlayers = 1000;
     double goalP99Ms = 5;
@@ -250,7 +249,6 @@ int main(int argc, char** argv) {
     app.add_option("--rate", opt.rate, "State updates per player and second")->capture_default_str()->check(CLI::Range(1, 100));
     app.add_option("--client-threads", opt.clientThreads, "Threads driving the players (0: by count)")->check(CLI::Range(0, 64));
     app.add_option("--server-threads", opt.serverThreads, "Server shard threads (0: the server's choice)")->check(CLI::Range(0, 64));
-    app.add_option("--round-us", opt.roundMicros, "Server: least time between two rounds of a shard")->check(CLI::Range(0, 100000));
     app.add_option("--goal-cpu", opt.goalCpuPct, "Goal: server CPU, % of one core")->capture_default_str();
     app.add_option("--goal-cpu-players", opt.goalCpuPlayers, "The CPU goal holds up to this many players")->capture_default_str();
     app.add_option("--goal-p99", opt.goalP99Ms, "Goal: p99 delivery latency, ms")->capture_default_str();
@@ -263,7 +261,6 @@ int main(int argc, char** argv) {
     cfg.port = 0;
     cfg.maxPeers = static_cast<std::size_t>(players + 64);
     cfg.threads = opt.serverThreads;
-    if (opt.roundMicros >= 0) cfg.roundMicros = static_cast<std::uint32_t>(opt.roundMicros);
     cfg.peersPerAddress = 0;  // every player speaks from 127.0.0.1
     RoomServer server(cfg);
     std::string error;

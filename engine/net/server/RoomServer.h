@@ -39,9 +39,6 @@ struct ServerConfig {
     std::size_t peersPerAddress = 16;             // connections from one address (0: no limit)
     std::size_t maxQueuedBytes = 512 * 1024;      // unsent or unacknowledged data before a peer is dropped
     std::uint32_t housekeepingMs = 50;            // time-outs, queued data, lobby updates
-    // A shard's rounds start at least this far apart, so that a busy shard
-    // reads many datagrams per round and sends each peer one per round.
-    std::uint32_t roundMicros = 500;
 };
 
 struct ServerStats {

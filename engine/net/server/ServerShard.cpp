@@ -51,26 +51,10 @@ void ServerShard::Run(const std::atomic<bool>& stop, std::uint32_t pollMs) {
     pthread_getcpuclockid(pthread_self(), &m_cpuClock);
     m_running = true;
     m_outbox.resize(m_core.shards.size());
-    const auto round = std::chrono::microseconds(m_cfg.roundMicros);
-    auto roundStart = Clock::now();
-    int lastEvents = 0;
     while (!stop.load(std::memory_order_relaxed)) {
-        // A round that found more than one datagram waiting means traffic
-        // comes faster than rounds: the next one waits for the rest of the
-        // round's time, so that it reads many at once. Meanwhile only what
-        // other shards hand over is done, at once, so that a relay crossing
-        // shards does not wait for their rounds. A quiet shard answers at once.
-        if (lastEvents > 1) {
-            for (const auto next = roundStart + round; WaitForInbox(next);) {
-                DrainInbox();
-                PostOutboxes();
-                m_transport->Flush();
-            }
-        }
         Wait(pollMs);
-        roundStart = Clock::now();
         // Everything that arrived is read and handled before anything is sent.
-        lastEvents = m_transport->Service(0, [this](const TransportEvent& ev) { OnEvent(ev); });
+        m_transport->Service(0, [this](const TransportEvent& ev) { OnEvent(ev); });
         DrainInbox();
         const auto now = Clock::now();
         if (now >= m_nextHousekeeping) {
@@ -84,17 +68,6 @@ void ServerShard::Run(const std::atomic<bool>& stop, std::uint32_t pollMs) {
     clock_gettime(m_cpuClock, &ts);
     m_cpuDone = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
     m_running = false;
-}
-
-bool ServerShard::WaitForInbox(Clock::time_point until) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now()).count();
-    if (left <= 0) return false;
-    const timespec ts{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-    pollfd fd{m_wake, POLLIN, 0};
-    if (ppoll(&fd, 1, &ts, nullptr) <= 0) return false;
-    std::uint64_t n;
-    [[maybe_unused]] const auto r = read(m_wake, &n, sizeof n);
-    return true;
 }
 
 void ServerShard::Wait(std::uint32_t pollMs) {

@@ -116,8 +116,6 @@ private:
     };
 
     // ---- a round --------------------------------------------------------------
-    // Sleeps until the next round, waking for work other shards hand over (true).
-    bool WaitForInbox(Clock::time_point until);
     void Wait(std::uint32_t pollMs);
     void OnEvent(const TransportEvent& ev);
     void DrainInbox();
