@@ -87,6 +87,8 @@ struct Player {
     bool up = false;
     bool lost = false;
     bool timedOut = false;
+    Clock::time_point lastHeard{};
+    std::uint64_t heard = 0;
     bool welcomed = false;
     bool joined = false;
     std::int32_t actor = 0;
@@ -97,6 +99,7 @@ struct Player {
         t->Service(0, [&](const TransportEvent& ev) {
             if (ev.kind == TransportEvent::Kind::Connect) up = true;
             if (ev.kind == TransportEvent::Kind::Disconnect) lost = true, timedOut = ev.timedOut;
+            if (ev.kind == TransportEvent::Kind::Receive) lastHeard = Clock::now(), ++heard;
             if (ev.kind != TransportEvent::Kind::Receive) return;
             auto m = Decode(ev.data);
             if (!m) return;
@@ -229,7 +232,9 @@ void ClientThread(Shared& s, int index, int threads) {
             if (p->lost)
                 s.failure.Raise("player " + std::to_string(p->actor) + " lost its connection (" +
                                 (p->timedOut ? "no answer" : "the server said goodbye") + ") " +
-                                std::to_string(micros() / 1000) + " ms into the run");
+                                std::to_string(micros() / 1000) + " ms into the run; last heard " +
+                                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - p->lastHeard).count()) +
+                                " ms ago, " + std::to_string(p->heard) + " messages in all");
         }
     }
     close(epoll);
