@@ -247,11 +247,12 @@ TEST_F(NetHostileTest, ALobbyFloodAMuteFlooderAndAnIdleCrowdLeaveAProbeItsRoundT
     const auto until = Clock::now() + 2500ms;
     auto flooder = Client("flooder", "127.0.0.1");
     auto mute = Client("mute", "127.0.0.1");
-    std::atomic<int> answers{0};
+    std::atomic<int> answers{0}, asked{0};
     std::thread flood([&] {
         for (int i = 0; i < 20000 && Clock::now() < until; ++i) {
             flooder->Send(msg::JoinLobby{});
             flooder->Pump(0);
+            ++asked;
             std::this_thread::sleep_for(100us);
         }
         answers = flooder->Count<msg::LobbyInfo>();
@@ -304,7 +305,7 @@ TEST_F(NetHostileTest, ALobbyFloodAMuteFlooderAndAnIdleCrowdLeaveAProbeItsRoundT
     // The lobby flooder got one list per interval at most, the mute one was
     // dropped at its cap, and the crowd never held more than the address's share.
     EXPECT_LE(answers.load(), 2500 / static_cast<int>(config.lobbyIntervalMs) + 3);
-    EXPECT_GE(stats().lobbyDeferred, 1000u);
+    EXPECT_GE(stats().lobbyDeferred, static_cast<std::uint64_t>(asked / 2)) << asked << " asked";
     EXPECT_EQ(stats().overQueue, 1u) << "peak queued " << peakQueued << ", deferred " << stats().lobbyDeferred
                                      << ", kicked " << stats().kicked << ", timed out " << stats().timedOut;
     // Hosts, probes and the late player come from other addresses.

@@ -263,7 +263,9 @@ TEST_F(MatchStateTest, TheNewMasterTakesOverThePlayTime) {
         m->state->m_fPlayTime = 100;
     }
     ASSERT_TRUE(Until([&] { return mc.state->m_fPlayTime <= 98; }));
-    EXPECT_FLOAT_EQ(mb.state->m_fPlayTime, mc.state->m_fPlayTime);  // guests do not count down
+    // Guests do not count down: each takes the master's time as its copy of
+    // the call arrives (the server's threads may hand it to one guest first).
+    EXPECT_TRUE(Until([&] { return mb.state->m_fPlayTime == mc.state->m_fPlayTime; }));
     a.In([&] { a.net->LeaveRoom(); });
     ASSERT_TRUE(Until([&] { return b.net->isMasterClient(); }));
     EXPECT_TRUE(b.In([&] { return mb.state->IsMaster(); }));
