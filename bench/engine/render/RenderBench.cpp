@@ -6,6 +6,9 @@
 //  - the same with cubes only (what the draw calls and passes cost).
 // Offscreen (EGL) without a display; under Xvfb when DISPLAY is set. Each
 // benchmark iteration is one frame (manual time: world step + glFinish).
+// cpu_ms is the process's CPU time per frame over all threads (the
+// rasteriser's among them): the work a frame asks for, which holds still
+// when a busy machine stretches the wall-clock times.
 // MURK_BENCH_SHOTS=<folder> writes each scene's last frame there as PNG.
 #include "bench/Goals.h"
 #include "engine/core/Core.h"
@@ -21,6 +24,8 @@
 #include "engine/window/Window.h"
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +134,12 @@ void SkyGroundFilters(Scene& s) {
 
 double g_emptyMedianMs = 0;
 
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 void RunFrames(benchmark::State& state, const std::string& name, const std::function<void(Scene&)>& build) {
     Scene s = Open();
     if (!s.window) {
@@ -140,15 +151,18 @@ void RunFrames(benchmark::State& state, const std::string& name, const std::func
     auto& gl = s.window->backend();
     for (int i = 0; i < 10; ++i) s.world->Step(1.0f / 60.0f);   // uploads, program builds, emitters filled
     gl.Finish();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     ms.reserve(kFrames);
+    cpu.reserve(kFrames);
     for (auto _ : state) {
+        const double c0 = ProcessCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         s.world->Step(1.0f / 60.0f);
         gl.Finish();
         const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
         state.SetIterationTime(dt.count());
         ms.push_back(dt.count() * 1000.0);
+        cpu.push_back(ProcessCpuMs() - c0);
     }
     if (const char* dir = std::getenv("MURK_BENCH_SHOTS")) s.window->Screenshot(std::string(dir) + "/" + name + ".png");
     std::sort(ms.begin(), ms.end());
@@ -157,6 +171,7 @@ void RunFrames(benchmark::State& state, const std::string& name, const std::func
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["max_ms"] = ms.back();
     state.counters["median_fps"] = 1000.0 / median;
+    state.counters["cpu_ms"] = murkbench::Median(cpu);
     if (!build) {
         g_emptyMedianMs = median;
         murkbench::Measure(state, name, "median frame", median, murkbench::Aim::AtMost, kEmptyGoalMs, "ms");
