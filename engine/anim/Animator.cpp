@@ -513,9 +513,10 @@ void Animator::ApplyRootMotion(float dt) {
     if (m_deltaYaw != 0) t.SetRotation(glm::angleAxis(glm::radians(m_deltaYaw), Vec3(0, 1, 0)) * t.rotation());
     // A simulated body is steered by velocity so that collisions still hold
     // it; gravity keeps its vertical speed unless the state moves vertically.
+    // Without gravity nothing else moves it up or down, so it holds its height.
     if (auto* body = GetComponent<Rigidbody>(); body && body->isActiveAndEnabled() && !body->isKinematic()) {
         Vec3 v = t.rotation() * (velocity * m_speed);
-        if (velocity.y == 0) v.y = body->velocity().y;
+        if (velocity.y == 0) v.y = body->useGravity() ? body->velocity().y : 0.0f;
         body->SetVelocity(v);
         return;
     }

@@ -171,6 +171,8 @@ public:
     void OnCrouch();
     void OnCCHeight(bool bHigh);
     void UpdateFalling();
+    // The soldier's capsule: cc on the local player, found on a remote copy.
+    eng::CapsuleCollider* Capsule() const;
 
     // ---- water (SoldierWater.cpp) ----
     void UpdateWater();

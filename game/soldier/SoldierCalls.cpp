@@ -6,12 +6,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/Network.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "game/effects/CameraManagerCore.h"
+#include "game/effects/FXManager.h"
 #include "game/soldier/IGameStateSoldier.h"
 #include "game/soldier/IPlayerManagerSoldier.h"
 #include "game/soldier/IScoreExtensions.h"
 #include "game/soldier/PlayerNode.h"
 #include "game/soldier/SoldierCombat.h"
+#include "game/soldier/SoldierMotionTables.h"
 #include "game/weapons/GearManager.h"
 
 #include <algorithm>
@@ -137,18 +142,28 @@ void PlayerNode::OnDownRPC(int viewID, bool bEnable, const eng::NetCallInfo& inf
     s->OnDown(bEnable, false);
 }
 
+// Sent through the reviver's view; the revived soldier must be its teammate.
 void PlayerNode::OnReviveRPC(int actorID, int viewID, const eng::NetCallInfo& info) {
-    if (!Accept(*this, actorID, info) || viewID < 0) return;
-    eng::Log("OnReviveRPC = " + std::to_string(viewID) + "/" + std::to_string(this->viewId()));
-    if (PlayerNode* revived = FindSoldier(world(), viewID)) revived->OnReviveFinish(actorID);
-}
-
-void PlayerNode::OnReviveMsgRPC(int actorID, int viewID, const eng::NetCallInfo& info) {
     PlayerNode* reviver = Accept(*this, actorID, info);
     if (!reviver || viewID < 0) return;
-    eng::Log("OnReviveMsgRPC = " + std::to_string(actorID) + "/" + std::to_string(viewID));
+    eng::Log("OnReviveRPC = " + std::to_string(viewID) + "/" + std::to_string(this->viewId()));
     PlayerNode* revived = FindSoldier(world(), viewID);
     if (!revived) return;
+    if (!ScenePartner<IPlayerManagerSoldier>(world()).IsOurTeamComp(reviver->actorID, revived->actorID)) {
+        eng::LogWarning("revive of view " + std::to_string(viewID) + " by view " + std::to_string(actorID) +
+                        ", not its teammate; ignored");
+        return;
+    }
+    revived->OnReviveFinish(actorID);
+}
+
+// Sent by the revived soldier's device through its own view, which it names second.
+void PlayerNode::OnReviveMsgRPC(int actorID, int viewID, const eng::NetCallInfo& info) {
+    PlayerNode* revived = Accept(*this, viewID, info);
+    if (!revived || actorID < 0) return;
+    eng::Log("OnReviveMsgRPC = " + std::to_string(actorID) + "/" + std::to_string(viewID));
+    PlayerNode* reviver = FindSoldier(world(), actorID);
+    if (!reviver) return;
     ScenePartner<IGameStateSoldier>(world()).AddKilledText(reviver, revived, static_cast<int>(DAMAGETYPE::REVIVE), 0);
 }
 
@@ -192,5 +207,55 @@ void PlayerNode::OnClimbRPC(int viewID, const eng::NetCallInfo& info) {
 
 // ---- the remote copy's follow-up ----------------------------------------------------------
 
-// Not built yet beyond tracking the base-layer state.
-void PlayerNode::UpdateNPCInfo() { SendPlayerInfo(); }
+void PlayerNode::UpdateNPCInfo() {
+    eng::Animator* a = animator();
+    if (!a) return;
+    if (a->GetBool("IsShoot") && IsGearEnable()) OnShoot(false, false);
+    const int hash = a->GetCurrentAnimatorStateInfo(kBaseLayer).fullPathHash;
+
+    const eng::Vec3 p = GetPosition();
+    const eng::Vec3 surface(p.x, 0, p.z);
+    if (hash == Water_Swim_Fwd || hash == Water_Idle || hash == Underwater_Swim_Fwd) {
+        m_fBubbleTime += eng::Time::fixedDeltaTime();
+        if (m_fBubbleTime >= 1) {
+            m_fBubbleTime = 0;
+            if (FXManager* fx = FXManager::inst()) {
+                fx->EmmitFX(FXManager::FX_BUBBLE, p + 0.2f * transform().forward());
+                if (hash == Water_Swim_Fwd) fx->EmmitFX(FXManager::FX_WATER_SWIM, surface + transform().forward());
+                if (hash == Water_Idle) fx->EmmitFX(FXManager::FX_WATER_MOVE, surface);
+            }
+        }
+    }
+    // The owner's getting-up replay has run and the copy's motion has left
+    // the knock-down: the copy is up again, as the owner is at the end of its
+    // down step (else it would refuse the owner's weapon switches and keep
+    // the getting-up speed until its next reset).
+    const auto& down = SoldierTables::kDownMotions;
+    if (m_bDown && !m_bDownDirection && std::find(down.begin(), down.end(), hash) == down.end()) {
+        m_bDown = false;
+        m_bDownDirection = true;
+        m_fDownTime = 0;
+        if (!m_bDeath) {
+            a->SetSpeed(1);
+            a->SetLayerWeight(kMoveLayer, 1);
+        }
+    }
+
+    if (hash == m_idxMotion) return;
+
+    const SoldierTables::RemoteBody body = SoldierTables::RemoteMotionBody(hash);
+    using SoldierTables::RemoteCapsule;
+    using SoldierTables::RemoteGravity;
+    if (body.gravity != RemoteGravity::Unchanged) OnGravity(body.gravity == RemoteGravity::On);
+    switch (body.capsule) {
+        case RemoteCapsule::SwimOn: OnCCSwim(true); break;
+        case RemoteCapsule::WaterUpright: OnCCWater(false); break;
+        case RemoteCapsule::WaterLying: OnCCWater(true); break;
+        case RemoteCapsule::Standing: OnCCHeight(true); break;
+        case RemoteCapsule::Low: OnCCHeight(false); break;
+    }
+    if (body.impact)
+        if (FXManager* fx = FXManager::inst()) fx->EmmitFX(FXManager::FX_WATER_IMPACT, surface);
+    if (body.capsule != RemoteCapsule::SwimOn) OnCCSwim(false);
+    m_idxMotion = hash;
+}

@@ -122,7 +122,7 @@ public:
 
     // ---- life (SoldierBody.cpp; the twins add their damage and death) ----
     bool IsDeath() const { return m_bDeath; }
-    float GetHPRatio() const { return m_fHP / 100.0f; }
+    float GetHPRatio() const;
     float GetHeartRatio() const;
     eng::Vec3 GetPosition() const;
 
@@ -236,6 +236,9 @@ protected:
     void SetFieldOfView(float fov);
     // The frame time of the running step.
     float dt() const;
+    // Faces the cover: the yaw of the inward direction -m_ColNormal, for the
+    // look (SetFacingAngle) and the body.
+    void FaceInward();
 
     // Common frame-step rows (shared by both twins' tables).
     void StepGear();

@@ -18,6 +18,7 @@
 #include "game/soldier/CoverNode.h"
 #include "game/soldier/PlayerNode.h"
 #include "game/soldier/PlayerNodeS.h"
+#include "game/soldier/SoldierBodyRules.h"
 #include "game/weapons/GearCore.h"
 #include "game/weapons/GearManager.h"
 
@@ -363,7 +364,7 @@ void SoldierCore::StepVault() {
 void PlayerNode::StepRespawn() {
     if (!m_bRespwan) return;
     m_fRespwanTime += dt();
-    if (m_fRespwanTime < 5) return;
+    if (m_fRespwanTime < SoldierBodyRules::kProtectionTime) return;
     m_bRespwan = false;
     m_fRespwanTime = 0;
     if (ShaderManager* shader = m_pShaderManager.get()) shader->UpdateShader(ShaderManager::STANDARD, false);
@@ -421,9 +422,9 @@ void PlayerNode::StepDown() {
     SetLayer(a, kMoveLayer, 1 - m_fDownTime);
     SetCameraLocal(eng::Lerp(m_CamStart, m_CamPoint, m_fDownTime));
     if (m_idxMotion == Monster_Down_Idle) {
-        m_fHP += 4 * dt();
-        if (m_fHP >= 30 && m_bDown && m_bDownDirection) {
-            m_fHP = 30;
+        m_fHP += SoldierBodyRules::kDownRecovery * dt();
+        if (m_fHP >= SoldierBodyRules::kDownHP && m_bDown && m_bDownDirection) {
+            m_fHP = SoldierBodyRules::kDownHP;
             OnDown(false, false);
         }
     }

@@ -56,6 +56,55 @@ inline constexpr std::array kStickFrozen{
     SoldierMotion::CoverLo_AimU2CoverL,
 };
 
+// The remote copy's follow-up: what entering a motion does to its body.
+enum class RemoteGravity { Unchanged, Off, On };
+enum class RemoteCapsule {
+    SwimOn,        // the swim collider on, nothing else
+    WaterUpright,  // OnCCWater(false)
+    WaterLying,    // OnCCWater(true)
+    Standing,      // OnCCHeight(true)
+    Low,           // OnCCHeight(false)
+};
+struct RemoteBody {
+    int motion;
+    RemoteGravity gravity;
+    RemoteCapsule capsule;
+    bool impact;  // a water impact at the surface above the copy
+};
+inline constexpr RemoteBody kRemoteBodyDefault{0, RemoteGravity::Unchanged, RemoteCapsule::Standing, false};
+inline constexpr std::array kRemoteBody{
+    RemoteBody{SoldierMotion::Water_Swim_Fwd, RemoteGravity::Unchanged, RemoteCapsule::SwimOn, false},
+    RemoteBody{SoldierMotion::Fall, RemoteGravity::Off, RemoteCapsule::WaterUpright, false},
+    RemoteBody{SoldierMotion::Water_Idle, RemoteGravity::Off, RemoteCapsule::WaterUpright, false},
+    RemoteBody{SoldierMotion::Fall_ToWater_InPlace, RemoteGravity::Off, RemoteCapsule::WaterUpright, true},
+    RemoteBody{SoldierMotion::Underwater_Swim_Fwd, RemoteGravity::Off, RemoteCapsule::WaterLying, false},
+    RemoteBody{SoldierMotion::Underwater_ToWater_Fwd, RemoteGravity::Off, RemoteCapsule::WaterLying, true},
+    RemoteBody{SoldierMotion::Rifle_Idle, RemoteGravity::On, RemoteCapsule::Standing, false},
+    RemoteBody{SoldierMotion::Rifle_RunFwdLoop, RemoteGravity::On, RemoteCapsule::Standing, false},  // = HolsterRifle
+    RemoteBody{SoldierMotion::Slide, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::Rolling, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::Rifle_Idle2Crouch, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::Rifle_CrouchLoop, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::Rifle_Crouch_WalkFwd, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::CoverLo_Idle2CoverR, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::CoverLo_CoverR, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::CoverLo_CoverL, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::CoverLo_AimU2CoverR, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::CoverLo_AimU2CoverL, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+    RemoteBody{SoldierMotion::Monster_Down_Idle, RemoteGravity::Unchanged, RemoteCapsule::Low, false},
+};
+constexpr RemoteBody RemoteMotionBody(int motion) {
+    for (const RemoteBody& row : kRemoteBody)
+        if (row.motion == motion) return row;
+    RemoteBody row = kRemoteBodyDefault;
+    row.motion = motion;
+    return row;
+}
+
+// The three motions of a knock-down.
+inline constexpr std::array kDownMotions{SoldierMotion::Monster_Hit_To_Down, SoldierMotion::Monster_Down_Idle,
+                                         SoldierMotion::Monster_Down_To_Stand};
+
 // Shot effects: sound-bank entry per weapon kind (rifle entry by weapon id).
 inline constexpr int kShotSoundRifle = 1;       // weapon ids below 7
 inline constexpr int kShotSoundSmg = 24;        // weapon ids 7 and up of the rifle branch

@@ -21,6 +21,15 @@ struct SoldierPolicy {
     // Stick step.
     bool stickDeadCheck;        // dead soldiers ignore the stick
     bool stickFloatDecay;       // "Horizontal"/"Vertical" decay and the swim floats
+    // Locomotion actions.
+    bool sprintRefusesRepeat;   // a sprint request equal to the current state is refused
+    bool sprintSetsPressed;     // every sprint request out of cover sets the move graph's "SprintIsPressed"
+    bool slideFromSprintOnly;   // a local slide starts only from the sprint loop
+    float rollSpeed;            // animator speed of a roll, a slide, a vault (0: unchanged)
+    float slideSpeed;
+    float vaultSpeed;
+    // Life.
+    bool hpRatioFloored;        // the health ratio shown reads 0 below 0
     // Motion tracking.
     bool motionSpeeds;          // speed and capsule height per motion (else the hash only)
     int gearKindMax;            // the weapon kind reported without carried weapons (GEARTYPE MAX)
@@ -64,6 +73,13 @@ inline constexpr SoldierPolicy kOnlineSoldier{
     .touchSprintFlattens = false,
     .stickDeadCheck = true,
     .stickFloatDecay = true,
+    .sprintRefusesRepeat = false,
+    .sprintSetsPressed = true,
+    .slideFromSprintOnly = true,
+    .rollSpeed = 1.0f,
+    .slideSpeed = 1.5f,
+    .vaultSpeed = 1.2f,
+    .hpRatioFloored = false,
     .motionSpeeds = false,
     .gearKindMax = 4,
     .debugKeys = true,
@@ -101,6 +117,13 @@ inline constexpr SoldierPolicy kCampaignSoldier{
     .touchSprintFlattens = true,
     .stickDeadCheck = false,
     .stickFloatDecay = false,
+    .sprintRefusesRepeat = true,
+    .sprintSetsPressed = false,
+    .slideFromSprintOnly = false,
+    .rollSpeed = 0.0f,
+    .slideSpeed = 0.0f,
+    .vaultSpeed = 0.0f,
+    .hpRatioFloored = true,
     .motionSpeeds = true,
     .gearKindMax = 5,
     .debugKeys = false,

@@ -106,6 +106,7 @@ SPRINT_SPEED = 5.6
 CROUCH_SPEED = 1.4
 STRAFE_SPEED = 2.6
 BACK_SPEED = 2.2
+FALL_SPEED = 4.0     # m/s down of the water fall (gravity is off meanwhile)
 
 
 def motion_hash(path):
@@ -364,7 +365,9 @@ def base_states():
             cycle(SHR, -200, -20), cycle(SHL, -20, -200), cycle(HIPL, -15, 15), cycle(HIPR, 15, -15)]
     tread = [hold(HIPS, [0, 0.2, 0], "localPosition"), cycle(SHR, -90, -60, 2, (0, 0, 60)), cycle(SHL, -90, -60, 2, (0, 0, -60)),
              cycle(HIPL, -20, 10), cycle(HIPR, 10, -20)]
-    add(state("Fall", 0.6, True, tracks=[hold(SHR, [-160, 0, 30]), hold(SHL, [-160, 0, -30]), hold(HIPL, [-20, 0, 0])]))
+    # The drop into deep water runs with gravity off: the fall itself carries the body down and on.
+    add(state("Fall", 0.6, True, rootVelocity=[0, -FALL_SPEED, 1.5],
+              tracks=[hold(SHR, [-160, 0, 30]), hold(SHL, [-160, 0, -30]), hold(HIPL, [-20, 0, 0])]))
     add(state("Fall_ToWater_InPlace", 0.6, tracks=tread))
     add(state("Water_Idle", 1.6, True, tracks=tread))
     add(state("Water_Swim_Fwd", 1.2, True, rootVelocity=[0, 0, 1.6], tracks=swim))
@@ -433,6 +436,9 @@ def base_transitions():
     T.append(t("Monster_Down_Idle", "Monster_Down_To_Stand", [off("IsDown")]))
     T.append(t("Monster_Down_To_Stand", "Rifle_Idle", exit=1))
     # Drops and water.
+    # A drop that turns out to be into deep water becomes the water fall.
+    T.append(t("Rifle_FallingLoop", "Fall_ToWater_InPlace", [on("IsWater")]))
+    T.append(t("Rifle_FallingLoop", "Fall", [on("IsFall")]))
     T.append(t("Rifle_FallingLoop", "Rifle_Jump_Platformer_Land", [off("IsDrop")], duration=0.05))
     T.append(t("Fall", "Water_ToUnderwater_Swim_Fwd", [on("IsWater"), on("IsDive")]))
     T.append(t("Fall", "Fall_ToWater_InPlace", [on("IsWater")]))
