@@ -247,6 +247,8 @@ void PlayerNode::UpdateNPCInfo() {
     using SoldierTables::RemoteCapsule;
     using SoldierTables::RemoteGravity;
     if (body.gravity != RemoteGravity::Unchanged) OnGravity(body.gravity == RemoteGravity::On);
+    // Out of the swim first, so that the motion's own shape is the one that stays.
+    if (body.capsule != RemoteCapsule::SwimOn) OnCCSwim(false);
     switch (body.capsule) {
         case RemoteCapsule::SwimOn: OnCCSwim(true); break;
         case RemoteCapsule::WaterUpright: OnCCWater(false); break;
@@ -256,6 +258,5 @@ void PlayerNode::UpdateNPCInfo() {
     }
     if (body.impact)
         if (FXManager* fx = FXManager::inst()) fx->EmmitFX(FXManager::FX_WATER_IMPACT, surface);
-    if (body.capsule != RemoteCapsule::SwimOn) OnCCSwim(false);
     m_idxMotion = hash;
 }
