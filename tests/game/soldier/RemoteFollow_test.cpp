@@ -100,6 +100,10 @@ TEST_F(FollowTest, ACopyIsUpAgainOnceItsMotionLeavesTheKnockDownAfterTheOwnersGe
         EXPECT_TRUE(copy->IsDown());
         EXPECT_EQ(copy->m_idxMotion, PlayerNode::Monster_Down_Idle);
 
+        // A downed copy refuses its owner's weapon switch.
+        ASSERT_TRUE(copy->view()->Dispatch("OnGearChageRPC", {id, 0}, 2));
+        EXPECT_FALSE(copy->m_bGear);
+
         ASSERT_TRUE(copy->view()->Dispatch("OnDownRPC", {id, false}, 2));
         EXPECT_TRUE(copy->IsDown()) << "still in the down motions";
         const int up = StepUntil([&] { return !copy->IsDown(); }, 100);
@@ -107,6 +111,9 @@ TEST_F(FollowTest, ACopyIsUpAgainOnceItsMotionLeavesTheKnockDownAfterTheOwnersGe
         EXPECT_NE(copy->m_idxMotion, PlayerNode::Monster_Down_To_Stand);
         EXPECT_EQ(a->speed(), 1);
         EXPECT_EQ(a->GetLayerWeight(SoldierCore::kMoveLayer), 1);
+        // Up again, it follows the owner's next switch.
+        ASSERT_TRUE(copy->view()->Dispatch("OnGearChageRPC", {id, 0}, 2));
+        EXPECT_TRUE(copy->m_bGear);
         // Only a medic's device shows downed teammates on their status.
         const std::vector<bool> shown = character == 2 ? std::vector<bool>{true, false} : std::vector<bool>{};
         EXPECT_EQ(Status(copy)->down, shown);
