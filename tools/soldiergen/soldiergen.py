@@ -361,9 +361,11 @@ def base_states():
             rot(KNL, [(0, [0, 0, 0]), (0.6, [30, 0, 0]), (1, [30, 0, 0])])]})
     add(state("Death", 1.5, blendTree={"type": "1d", "parameter": "DeathType", "children": deaths}))
     # Water.
-    swim = [hold(HIPS, [0, 0.1, 0], "localPosition"), hold(HIPS, [-75, 0, 0]),
+    # Feet at the float height 1.5 m under the surface: the swimmer lies face down at the surface,
+    # the treader keeps its head out.
+    swim = [hold(HIPS, [0, 1.45, 0], "localPosition"), hold(HIPS, [80, 0, 0]),
             cycle(SHR, -200, -20), cycle(SHL, -20, -200), cycle(HIPL, -15, 15), cycle(HIPR, 15, -15)]
-    tread = [hold(HIPS, [0, 0.2, 0], "localPosition"), cycle(SHR, -90, -60, 2, (0, 0, 60)), cycle(SHL, -90, -60, 2, (0, 0, -60)),
+    tread = [hold(HIPS, [0, 0.85, 0], "localPosition"), cycle(SHR, -90, -60, 2, (0, 0, 60)), cycle(SHL, -90, -60, 2, (0, 0, -60)),
              cycle(HIPL, -20, 10), cycle(HIPR, 10, -20)]
     # The drop into deep water runs with gravity off: the fall itself carries the body down and on.
     add(state("Fall", 0.6, True, rootVelocity=[0, -FALL_SPEED, 1.5],

@@ -2,6 +2,9 @@
 // heights that enter, leave, surface and swim, diving, breath and drowning.
 #include "BodyRig.h"
 
+#include "engine/core/Scene.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/soldier/SoldierBodyRules.h"
 #include "game/soldier/SoldierWaterRules.h"
@@ -256,6 +259,75 @@ TEST_F(WaterTest, AFallIntoDeepWaterEndsFloatingAtTheSurface) {
     Step(50, kDt);
     EXPECT_NEAR(s->GetPosition().y, SoldierWaterRules::kFloatHeight, 0.02f) << "and it stays there";
     EXPECT_EQ(s->m_idxMotion, PlayerNode::Water_Idle);
+}
+
+}  // namespace
+
+namespace {
+
+// The water test map: a basin between banks, its floor deep below, a ramp up
+// its east end.
+class WaterMapTest : public BodyTest {
+protected:
+    WaterMapTest() : BodyTest(false) {
+        EXPECT_TRUE(world.scenes().LoadScene("WaterTest"));
+        world.CreateObject("LevelManager")->AddComponent<FakeLevel>()->type = ILevelManager::DARK_04;
+    }
+    static float GroundAt(float x, float z) {
+        eng::RaycastHit hit;
+        constexpr int kBelowWater = ~(1 << eng::Layers::kWater);
+        return eng::Physics::Raycast(eng::Vec3(x, 10, z), eng::Vec3(0, -1, 0), &hit, 100, kBelowWater) ? hit.point.y
+                                                                                                      : -100.0f;
+    }
+};
+
+TEST_F(WaterMapTest, TheMapHasItsSurfaceItsDeepBasinAndABankToClimbOut) {
+    eng::GameObject* water = world.FindWithTag("Respawn");
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->layer(), eng::Layers::kWater);
+    EXPECT_FALSE(water->GetComponent<eng::Collider>());
+    EXPECT_NEAR(GroundAt(-5, 0), 0, 1e-3f);                 // the west bank
+    EXPECT_LT(GroundAt(0, 0), -2);                          // the basin floor, more than 2 m below
+    EXPECT_TRUE(SoldierWaterRules::IsDeepGround(1 - GroundAt(0, 0), GroundAt(0, 0)));
+    EXPECT_GT(GroundAt(8.5f, 0), SoldierWaterRules::kLeaveAbove);   // the ramp rises out
+    EXPECT_LT(GroundAt(4, 0), SoldierWaterRules::kDeepGround);
+}
+
+TEST_F(WaterMapTest, ASoldierWalksOffTheBankSwimsAcrossAndClimbsOut) {
+    eng::GameObject* go = world.Instantiate("PlayerSoldier", eng::Vec3(-4, 0, 0), eng::QuatFromEuler(eng::Vec3(0, 90, 0)));
+    Step(1, kDt);
+    PlayerNode* s = go->GetComponent<PlayerNode>();
+    s->StopAllSequences();
+    s->m_bUser = true;
+    s->GetComponent<eng::Rigidbody>()->SetConstraints(eng::kFreezeRotation);
+    s->EnableCamera(true);
+    // Facing +x, the view along the body.
+    s->transform().SetEulerAngles(eng::Vec3(0, 90, 0));
+    s->lookPivot()->SetLocalEulerAngles(eng::Vec3(0));
+    auto walk = [&](auto done, int max) {
+        for (int i = 0; i < max; ++i) {
+            if (done()) return true;
+            s->UpdateStick(eng::Vec2(0, 1), -90, false);
+            Step(1, kDt);
+        }
+        return done();
+    };
+    ASSERT_TRUE(walk([&] { return s->GetWaterState() == WATERSTATE::FALL; }, 100)) << "off the west bank";
+    EXPECT_LT(s->GetPosition().x, -2.5f);
+    ASSERT_TRUE(walk([&] { return s->GetWaterState() == WATERSTATE::WATER; }, 100));
+    EXPECT_FLOAT_EQ(s->GetPosition().y, SoldierWaterRules::kFloatHeight);
+    ASSERT_TRUE(walk([&] { return s->GetPosition().x > 3; }, 400)) << "across the basin";
+    EXPECT_TRUE(s->m_bSwim);
+    EXPECT_EQ(s->m_idxMotion, PlayerNode::Water_Swim_Fwd);
+    EXPECT_NEAR(s->GetPosition().y, SoldierWaterRules::kFloatHeight, 0.01f);
+    EXPECT_FLOAT_EQ(s->m_fHeart, 100);
+    ASSERT_TRUE(walk([&] { return s->GetWaterState() == WATERSTATE::NONE; }, 300)) << "out up the ramp";
+    EXPECT_GT(s->GetPosition().x, 5);
+    EXPECT_TRUE(s->GetComponent<eng::Rigidbody>()->useGravity());
+    EXPECT_FALSE(s->m_Animator->GetBool("IsWater"));
+    ASSERT_TRUE(walk([&] { return s->GetPosition().x > 10; }, 200));
+    EXPECT_NEAR(s->GetPosition().y, 0, 0.05f) << "on the east bank";
+    EXPECT_EQ(s->GetWaterState(), WATERSTATE::NONE);
 }
 
 }  // namespace
