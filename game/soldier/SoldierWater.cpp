@@ -50,7 +50,9 @@ void SetBool(eng::Animator* a, const char* name, bool value) {
 }  // namespace
 
 void PlayerNode::UpdateWater() {
-    if (ScenePartner<ILevelManager>(world()).GetLevelType() != ILevelManager::DARK_04) return;
+    // Asked every frame: a scene without a level set-up has no water, quietly.
+    const ILevelManager* level = FindScenePartner<ILevelManager>(world());
+    if (!level || level->GetLevelType() != ILevelManager::DARK_04) return;
     eng::Animator* a = animator();
     eng::Transform& t = transform();
     const float y = t.position().y;

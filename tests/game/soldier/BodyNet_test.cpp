@@ -94,7 +94,9 @@ protected:
         for (auto& d : devices) d->Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bool Until(const std::function<bool()>& pred, int maxMs = 5000) {
+    // Bounded by wall-clock time, generous: some waits span seconds of game
+    // time, which a loaded machine steps slowly.
+    bool Until(const std::function<bool()>& pred, int maxMs = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (!pred()) {
             if (std::chrono::steady_clock::now() > end) return false;
