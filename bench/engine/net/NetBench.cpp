@@ -1,6 +1,7 @@
 // A relayed call (client -> server -> client) against a raw ENet ping-pong
 // of the same size through an echo host, measured in one run (ratio). The
 // server under load is net_load (NetLoad.cpp).
+#include "bench/Goals.h"
 #include "engine/net/Transport.h"
 #include "engine/net/Wire.h"
 #include "engine/net/server/RoomServer.h"
@@ -15,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,11 @@ using namespace eng::net;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The server's turn costs less than the two network legs of a call, and a
+// call lands well inside a 60 fps frame.
+constexpr double kRelayRatioGoal = 2.0;
+constexpr double kRelayedP50GoalUs = 1000;
 
 double Percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
@@ -148,6 +155,9 @@ void BM_RelayedCallVsRawPingPong(benchmark::State& state) {
         state.counters["raw_p99_us"] = Percentile(rawUs, 0.99);
         state.counters["relayed_p99_us"] = Percentile(relayUs, 0.99);
         state.counters["ratio_p50"] = relay50 / raw50;
+        const std::string name = "RelayedCallVsRawPingPong/" + std::to_string(state.range(0));
+        murkbench::Measure(state, name, "relayed/raw median round trip", relay50 / raw50, murkbench::Aim::AtMost, kRelayRatioGoal, "x");
+        murkbench::Measure(state, name, "relayed median", relay50, murkbench::Aim::AtMost, kRelayedP50GoalUs, "us");
         state.counters["payload_bytes"] = static_cast<double>(payload.size());
     }
 }
@@ -155,4 +165,4 @@ BENCHMARK(BM_RelayedCallVsRawPingPong)->Arg(16)->Arg(1024)->Iterations(1)->Unit(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MURK_BENCH_MAIN();
