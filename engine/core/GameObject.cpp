@@ -36,6 +36,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const ComponentType&
     p->m_id = m_world->internal().nextId++;
     m_components.push_back(std::move(c));
     m_world->internal().Register(p);
+    m_world->internal().TouchStructure();
     if (runCallbacks && m_activeInHierarchy) {
         World::Scope scope(*m_world);
         RunCreate(p);
@@ -54,6 +55,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive, std::vector<GameObje
     const bool now = parentActive && m_activeSelf;
     if (now != m_activeInHierarchy) {
         m_activeInHierarchy = now;
+        m_world->internal().TouchStructure();
         changed.push_back(this);
     }
     for (Transform* child : m_transform->m_children) child->gameObject().UpdateActiveInHierarchy(now, changed);

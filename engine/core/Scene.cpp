@@ -1,3 +1,4 @@
+#include "engine/core/WorldInternal.h"
 #include "engine/core/Scene.h"
 
 #include "engine/core/GameObject.h"
@@ -160,6 +161,7 @@ void SceneManager::LoadNow(const std::string& name, LoadMode mode, std::uint64_t
     scene->m_buildIndex = BuildIndexOf(name);
     Scene* s = scene.get();
     m_scenes.push_back(std::move(scene));
+    m_world.internal().TouchStructure();
     if (mode == LoadMode::Single || !m_active) m_active = s;
     SceneLoader loader(m_world);
     if (!loader.LoadSceneFile(m_world.dataDir() + "/scenes/" + name + ".json", *s)) {
@@ -175,6 +177,7 @@ bool SceneManager::UnloadScene(std::string_view name) {
         Scene* s = it->get();
         for (GameObject* r : std::vector<GameObject*>(s->m_roots)) m_world.DestroyNow(r);
         m_scenes.erase(it);
+        m_world.internal().TouchStructure();
         if (m_active == s) m_active = m_scenes.empty() ? &CreateScene("") : m_scenes.front().get();
         return true;
     }
@@ -209,6 +212,7 @@ Scene& SceneManager::CreateScene(std::string name) {
     scene->m_loaded = true;
     Scene* s = scene.get();
     m_scenes.push_back(std::move(scene));
+    m_world.internal().TouchStructure();
     m_active = s;
     return *s;
 }

@@ -53,6 +53,7 @@ GameObject* SceneLoader::NewObject(std::string name, Transform* parent, Scene* s
         go->m_scene = scene;
         scene->m_roots.push_back(go);
     }
+    m_world.internal().TouchStructure();
     return go;
 }
 

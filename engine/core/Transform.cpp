@@ -163,6 +163,7 @@ void Transform::SetSiblingIndex(int index) {
         move(m_parent->m_children, this);
     else if (gameObject().scene())
         move(gameObject().scene()->m_roots, &gameObject());
+    world().internal().TouchStructure();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -190,6 +191,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->m_children.push_back(this);
     else if (scene)
         scene->m_roots.push_back(&go);
+    world().internal().TouchStructure();
     if (scene != go.scene()) {
         std::vector<GameObject*> tree;
         World::CollectTree(&go, tree);

@@ -277,6 +277,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     } else {
         scene.m_roots.push_back(go);
     }
+    m_internal->TouchStructure();
     return go;
 }
 
@@ -368,6 +369,7 @@ void World::DestroyComponent(Component* c) {
             comps.erase(it);
             break;
         }
+    m_internal->TouchStructure();
     m_internal->anyDead = true;
 }
 
@@ -393,6 +395,7 @@ void World::DestroyObjectTree(GameObject* root) {
     } else if (root->m_scene) {
         std::erase(root->m_scene->m_roots, root);
     }
+    m_internal->TouchStructure();
     for (GameObject* go : tree) {
         for (auto& c : go->m_components) {
             c->m_destroying = true;
@@ -440,6 +443,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
     if (root->m_scene == &persistent) return;
     if (root->m_scene) std::erase(root->m_scene->m_roots, root);
     persistent.m_roots.push_back(root);
+    m_internal->TouchStructure();
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
     for (GameObject* go : tree) go->m_scene = &persistent;
@@ -455,6 +459,13 @@ bool Walk(GameObject* go, bool includeInactive, const std::function<bool(GameObj
         if (!Walk(&child->gameObject(), includeInactive, fn)) return false;
     return true;
 }
+bool Scan(GameObject* go, bool includeInactive, const std::function<bool(GameObject&)>& fn) {
+    if (!includeInactive && !go->activeInHierarchy()) return true;
+    if (!fn(*go)) return false;
+    for (Transform* child : go->transform().children())
+        if (!Scan(&child->gameObject(), includeInactive, fn)) return false;
+    return true;
+}
 }  // namespace
 
 void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const {
@@ -463,13 +474,19 @@ void World::VisitObjects(bool includeInactive, const std::function<bool(GameObje
             if (!Walk(root, includeInactive, fn)) return;
 }
 
+void World::ScanObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const {
+    for (Scene* s : m_scenes->loadedScenes())
+        for (GameObject* root : s->GetRootGameObjects())
+            if (!Scan(root, includeInactive, fn)) return;
+}
+
 void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
     VisitObjects(includeInactive, [&](GameObject& go) { fn(go); return true; });
 }
 
 GameObject* World::Find(std::string_view name) const {
     GameObject* found = nullptr;
-    VisitObjects(false, [&](GameObject& go) {
+    ScanObjects(false, [&](GameObject& go) {
         if (go.name() == name) { found = &go; return false; }
         return true;
     });
@@ -478,7 +495,7 @@ GameObject* World::Find(std::string_view name) const {
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    VisitObjects(false, [&](GameObject& go) {
+    ScanObjects(false, [&](GameObject& go) {
         if (go.CompareTag(tag)) { found = &go; return false; }
         return true;
     });
@@ -487,7 +504,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    VisitObjects(false, [&](GameObject& go) {
+    ScanObjects(false, [&](GameObject& go) {
         if (go.CompareTag(tag)) out.push_back(&go);
         return true;
     });
@@ -495,8 +512,23 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
 }
 
 namespace detail {
+const std::vector<void*>& FindAllOfType(const World& w, std::type_index type, bool includeInactive,
+                                        void* (*cast)(Component*)) {
+    World::Internal& in = const_cast<World&>(w).internal();
+    World::Internal::TypeFind& entry = in.typeFinds[includeInactive ? 1 : 0][type];
+    if (entry.stamp != in.structure) {
+        entry.found.clear();
+        ForEachComponentRaw(w, includeInactive, [&](Component* c) {
+            if (void* p = cast(c)) entry.found.push_back(p);
+            return true;
+        });
+        entry.stamp = in.structure;
+    }
+    return entry.found;
+}
+
 void ForEachComponentRaw(const World& w, bool includeInactive, const std::function<bool(Component*)>& fn) {
-    w.VisitObjects(includeInactive, [&](GameObject& go) {
+    w.ScanObjects(includeInactive, [&](GameObject& go) {
         for (auto& c : go.components())
             if (!fn(c.get())) return false;
         return true;

@@ -148,6 +148,10 @@ public:
     static void CollectTree(GameObject* go, std::vector<GameObject*>& out);
     // Hierarchy-order walk that stops when fn returns false.
     void VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+    // The same walk for callbacks that only look (finds, render passes): fn
+    // must not add, remove, move or (de)activate objects. It spares the copy
+    // of every child list that VisitObjects makes so that fn may.
+    void ScanObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
 
     // Calls OnGui of every started, enabled component once (the GUI module
     // drives passes through this), running beforeEach ahead of each call.
@@ -251,23 +255,26 @@ T& World::SetService(std::unique_ptr<T> value) {
 namespace eng {
 namespace detail {
 void ForEachComponentRaw(const World& w, bool includeInactive, const std::function<bool(Component*)>& fn);
+// Every component of the loaded scenes that casts to the asked type, in
+// hierarchy order, as cast(component); kept until the hierarchy changes.
+const std::vector<void*>& FindAllOfType(const World& w, std::type_index type, bool includeInactive,
+                                        void* (*cast)(Component*));
+template <class T>
+const std::vector<void*>& FindAllOfType(const World& w, bool includeInactive) {
+    return FindAllOfType(w, typeid(T), includeInactive, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
 }
+}  // namespace detail
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    T* found = nullptr;
-    detail::ForEachComponentRaw(*this, includeInactive, [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) { found = t; return false; }
-        return true;
-    });
-    return found;
+    const auto& all = detail::FindAllOfType<T>(*this, includeInactive);
+    return all.empty() ? nullptr : static_cast<T*>(all.front());
 }
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    const auto& all = detail::FindAllOfType<T>(*this, includeInactive);
     std::vector<T*> out;
-    detail::ForEachComponentRaw(*this, includeInactive, [&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-        return true;
-    });
+    out.reserve(all.size());
+    for (void* p : all) out.push_back(static_cast<T*>(p));
     return out;
 }
 }  // namespace eng

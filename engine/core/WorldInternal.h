@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <memory>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,16 @@ struct World::Internal {
     std::uint64_t nextId = 1;
     std::uint64_t poseCounter = 0;
     bool anyDead = false;
+    // Rises whenever what the finds walk changes: objects linked into or out
+    // of a scene, reordered, (de)activated, components added or removed,
+    // scenes loaded or unloaded. The finds by type keep their answer until then.
+    std::uint64_t structure = 0;
+    struct TypeFind {
+        std::uint64_t stamp = ~std::uint64_t{0};
+        std::vector<void*> found;  // each already cast to the type asked for
+    };
+    std::unordered_map<std::type_index, TypeFind> typeFinds[2];  // [includeInactive]
+    void TouchStructure() { ++structure; }
 
     void Register(Component* c);
     void Compact();

@@ -21,7 +21,7 @@ Camera* Camera::main() { return main(World::current()); }
 
 Camera* Camera::main(const World& world) {
     Camera* found = nullptr;
-    world.VisitObjects(false, [&](GameObject& go) {
+    world.ScanObjects(false, [&](GameObject& go) {
         if (!go.CompareTag("MainCamera")) return true;
         for (auto* c : go.GetComponents<Camera>())
             if (c->enabled()) { found = c; return false; }

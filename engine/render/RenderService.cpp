@@ -174,38 +174,34 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
         if (mat->renderQueue() >= 2500) transparent.push_back(it);
         else opaque.push_back(it);
     };
-    m_world.VisitObjects(false, [&](GameObject& go) {
-        if (!cam.renders(go.layer())) return true;
-        for (auto& comp : go.components()) {
-            auto* r = dynamic_cast<Renderer*>(comp.get());
-            if (!r || !r->enabled() || r->isDestroying()) continue;
-            if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-                if (line->positionCount() < 2) continue;
-                if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
-                Mesh& m = *m_scratch[m_scratchUsed++];
-                line->BuildMesh(eye, m);
-                if (auto mat = line->sharedMaterial(); mat && frustum.MayShow(m, Mat4(1.0f))) add(&m, Mat4(1.0f), mat.get(), &go);
-                continue;
-            }
-            if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
-                if (ps->particleCount() == 0) continue;
-                if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
-                Mesh& m = *m_scratch[m_scratchUsed++];
-                ps->BuildMesh(eye, up, m);
-                if (auto mat = ps->sharedMaterial(); mat && frustum.MayShow(m, Mat4(1.0f))) add(&m, Mat4(1.0f), mat.get(), &go);
-                continue;
-            }
-            auto* filter = go.GetComponent<MeshFilter>();
-            if (!filter || !filter->mesh) continue;
-            const Mat4 model = go.transform().localToWorldMatrix();
-            const Mesh& mesh = *filter->mesh;
-            if (!frustum.MayShow(mesh, model)) continue;
-            const Mesh* shown = mesh.lods.empty() ? &mesh : &mesh.ForScreenRadius(ScreenRadius(mesh, model, pass));
-            for (auto& mat : r->sharedMaterials)
-                if (mat) add(shown, model, mat.get(), &go);
+    for (Renderer* r : m_world.FindObjectsOfType<Renderer>()) {
+        GameObject& go = r->gameObject();
+        if (!cam.renders(go.layer()) || !r->enabled() || r->isDestroying()) continue;
+        if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+            if (line->positionCount() < 2) continue;
+            if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
+            Mesh& m = *m_scratch[m_scratchUsed++];
+            line->BuildMesh(eye, m);
+            if (auto mat = line->sharedMaterial(); mat && frustum.MayShow(m, Mat4(1.0f))) add(&m, Mat4(1.0f), mat.get(), &go);
+            continue;
         }
-        return true;
-    });
+        if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+            if (ps->particleCount() == 0) continue;
+            if (m_scratchUsed == m_scratch.size()) m_scratch.push_back(std::make_shared<Mesh>());
+            Mesh& m = *m_scratch[m_scratchUsed++];
+            ps->BuildMesh(eye, up, m);
+            if (auto mat = ps->sharedMaterial(); mat && frustum.MayShow(m, Mat4(1.0f))) add(&m, Mat4(1.0f), mat.get(), &go);
+            continue;
+        }
+        auto* filter = go.GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh) continue;
+        const Mat4 model = go.transform().localToWorldMatrix();
+        const Mesh& mesh = *filter->mesh;
+        if (!frustum.MayShow(mesh, model)) continue;
+        const Mesh* shown = mesh.lods.empty() ? &mesh : &mesh.ForScreenRadius(ScreenRadius(mesh, model, pass));
+        for (auto& mat : r->sharedMaterials)
+            if (mat) add(shown, model, mat.get(), &go);
+    }
     for (auto& f : m_oneFrame)
         if ((!f.camera || f.camera == &cam) && cam.renders(f.layer) && frustum.MayShow(*f.mesh, f.matrix))
             add(f.mesh.get(), f.matrix, f.material.get(), nullptr);

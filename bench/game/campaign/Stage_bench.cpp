@@ -50,7 +50,8 @@ std::unique_ptr<eng::World> OpenStage(int enemies) {
     GameModeS::inst().SetGameMode(GameModeS::STAGE);
     UserManager::inst().SetStage(10);
     world->scenes().LoadScene("BattleTest");
-    for (int f = 0; f < 30; ++f) world->Step(kDt);
+    // Past the stage's own spawns (the last comes 1.5 s in).
+    for (int f = 0; f < 150; ++f) world->Step(kDt);
     NPCManager* d = NPCManager::inst();
     // The stage's own waves go; the enemies of the run are spread over the
     // street and the yard, every one chasing the soldier.
