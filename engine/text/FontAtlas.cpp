@@ -18,6 +18,17 @@ constexpr int kInitialHeight = 1024;
 constexpr int kMaxHeight = 4096;
 constexpr int kPadding = 1;
 
+// Signs a font may have only in another form: the won sign of price texts
+// is often present only as its full-width form.
+char32_t OtherForm(char32_t c) { return c == U'\u20A9' ? U'\uFFE6' : 0; }
+
+FT_UInt GlyphIndex(FT_Face face, char32_t c) {
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0)
+        if (const char32_t other = OtherForm(c)) index = FT_Get_Char_Index(face, other);
+    return index;
+}
+
 std::uint64_t GlyphKey(char32_t c, int size, bool bold) {
     return (static_cast<std::uint64_t>(c) << 24) | (static_cast<std::uint64_t>(size & 0x7FFFFF) << 1) | (bold ? 1u : 0u);
 }
@@ -106,7 +117,7 @@ struct FontAtlas::Impl {
     Glyph Rasterise(char32_t c, int px, bool bold) {
         Glyph g;
         SetSize(px);
-        const FT_UInt index = FT_Get_Char_Index(face, c);
+        const FT_UInt index = GlyphIndex(face, c);
         if (index == 0) g.missing = true;
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) {
             g.missing = true;
@@ -192,7 +203,7 @@ LineMetrics FontAtlas::Metrics(int pixelSize) {
     return out;
 }
 
-bool FontAtlas::HasGlyph(char32_t c) const { return FT_Get_Char_Index(m_impl->face, c) != 0; }
+bool FontAtlas::HasGlyph(char32_t c) const { return GlyphIndex(m_impl->face, c) != 0; }
 const std::string& FontAtlas::familyName() const { return m_impl->family; }
 const std::string& FontAtlas::path() const { return m_impl->path; }
 const std::shared_ptr<Texture2D>& FontAtlas::texture() const { return m_impl->tex; }

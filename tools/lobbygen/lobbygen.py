@@ -229,8 +229,6 @@ def weapon_rack():
         p = [board[0] - f[0] * 0.2, 0.75 + 0.45 * k, board[2] - f[2] * 0.2]
         items.append(node("Display%d" % k, template="Models/Gear/" + m,
                           transform={"position": r3(p), "rotation": [0, yaw + 90, 0], "scale": [1.6, 1.6, 1.6]}))
-    # Where the shop's display models are placed (filled by the shop).
-    items.append(node("ShopStand", transform={"position": r3(along("Weapon", 3.2, -0.6, 1.3)), "rotation": [0, yaw + 90, 0]}))
     return node("WeaponRack", [], items)
 
 
@@ -362,15 +360,17 @@ def char_board():
 
 
 def weapon_board():
+    import metagen
     return board("WeaponBoard", "Weapon", [
         node("Title", [rt((0, 1), (0, 1), (250, -112), (440, 60)), text("WEAPONS", 34, ORANGE, bold=True)]),
-        # The weapon shop's widgets go here.
-        node("Shop", [rt((0, 0.5), (0, 0.5), (250, -40), (440, 480))]),
+        # The weapon shop's widgets (driven by the shop on the "Shop" object).
+        metagen.shop_panel(),
         back_button(),
     ])
 
 
 def mission_board():
+    import metagen
     modes = [("Shot", "SHOOTING", 1, 0, "KX_Shot"), ("Snipe", "SNIPING", 2, 1, "KX_Bouns"),
              ("Bonus", "MINIGUN", 3, 0, "KX_Minigun")]
     buttons = []
@@ -378,25 +378,11 @@ def mission_board():
         # The mode first, so that the stage choice takes the reached stage where it should.
         calls = [call(MISSIONS, "MissionManagerS", "SetGameMode", mode), call(LOBBY, "StageManager", "SelectStage", stage),
                  call(LOADER, "StageEntry", "LoadLevel", scene)]
-        buttons.append(node("Mode" + n, [rt((1, 1), (1, 1), (-260, -190 - 130 * i), (380, 110)),
-                                          image(WHITE, "UI/Lobby/ui_lobby_button", True), button(calls)], [
-            node("Label", [rt((0, 1), (1, 1), (0, -34), (0, 44)), text(l, 28, bold=True)]),
-            node("Level", [rt((0, 0), (1, 0), (0, 24), (0, 30)), text("", 18, GREY)]),
-            node("Ratio", [rt((0, 0), (1, 0), (0, 24), (0, 30)), text("", 18, ORANGE)]),
-            node("Lock", [rt((0, 0.5), (0, 0.5), (40, 0), (56, 56)), image(WHITE, "UI/Lobby/ui_lobby_lock")], active=False),
-        ]))
-    lists = node("Lists", [rt((0, 0.5), (0, 0.5), (330, -50), (600, 460)), image(PANEL)], [
-        node("DayTab", [rt((0, 1), (0.5, 1), (0, -30), (-10, 44)), image([0.2, 0.22, 0.26, 1])],
-             [node("Label", [stretch(), text("DAILY", 22, WHITE, bold=True)])]),
-        node("TotalTab", [rt((0.5, 1), (1, 1), (0, -30), (-10, 44)), image([0.14, 0.15, 0.18, 1])],
-             [node("Label", [stretch(), text("ACHIEVEMENT", 22, GREY, bold=True)])]),
-        # The mission board's two lists (its rows are cloned into them).
-        node("Day", [rt((0, 0), (1, 1), (0, -30), (-20, -80))]),
-        node("Total", [rt((0, 0), (1, 1), (0, -30), (-20, -80))], active=False),
-    ])
+        buttons.append(metagen.mode_button(i, n, l, calls))
     return board("MissionBoard", "Mission", [
         node("Title", [rt((0, 1), (0, 1), (250, -112), (440, 60)), text("MISSIONS", 34, ORANGE, bold=True)]),
-        lists,
+        # The mission board's two lists (its rows are cloned into them).
+        metagen.mission_lists(),
         node("Modes", [stretch()], buttons),
         back_button(),
     ])
@@ -586,11 +572,14 @@ def language_panel():
 
 
 def overlay():
-    """Panels over the boards: settings, help, language."""
+    """Panels over the boards: settings, store, help, language."""
+    import metagen
     # The store's widgets go into "Store" (opened from the main page's shop tile).
     store = node("Store", [rt(size=(900, 560)), image([0.07, 0.08, 0.1, 0.96], raycast=True),
                            {"type": "Animator", "controller": "LobbyPanel"}], [
         node("Caption", [rt((0, 1), (1, 1), (0, -36), (0, 50)), text("SHOP", 32, ORANGE, bold=True)]),
+        # The store's tabs and windows (driven by the store on the "Store" object).
+        metagen.store_windows(),
         label_button("Close", "CLOSE", rt((0.5, 0), None, (0, 40), (220, 46)), [], size=20),
     ], transform={"scale": [0, 0, 1]})
     return screen_canvas("Overlay", 20, [settings_panel(), store, help_panel(), language_panel()])
@@ -748,10 +737,12 @@ def camera_rig():
 
 
 def scene():
+    import metagen
     objects = [
         scripts(),
-        # The weapon shop's component goes here: its first frame must come before the profile read.
-        node("Shop", []),
+        # The weapon shop: its first frame comes before the profile read. Its display
+        # models stand under it, beside the weapon rack in view of the weapon mount.
+        node("Shop", [metagen.shop_component("Menus/WeaponBoard/Shop")], transform=metagen.shop_transform()),
         lobby_scripts(),
         # The character panel shows the profile's newest character: after the read.
         node("CharScripts", [{"type": "CharManagerS",
@@ -762,16 +753,17 @@ def scene():
                               "m_RTLoadout": "Menus/CharBoard/Panel/Loadout", "m_RTLock": "Menus/CharBoard/Panel/Lock",
                               "m_LevelGauge": "Menus/CharBoard/Panel/Gauge",
                               "m_listChar": ["Characters/Char0", "Characters/Char1", "Characters/Char2"]}]),
-        # The mission board reads the profile, so it comes after the lobby shell.
-        node(MISSIONS, [{"type": "MissionManagerS"}]),
-        # The store's component goes here.
-        node("Store", []),
+        node("Store", [metagen.store_component("Overlay/Store/Windows")]),
         node("Render", [{"type": "SceneRenderSettings", "ambientLight": [0.35, 0.35, 0.38, 1]}]),
         camera_rig(),
+        # The mission board reads the profile, so it comes after the lobby shell;
+        # building it sets the campaign mode to STAGE, so it also comes after the
+        # camera placement, which reads the mode a mission mode was left in.
+        node(MISSIONS, [metagen.mission_component("Menus/MissionBoard")]),
         node("Sun", [{"type": "Light", "lightType": 1, "color": [1, 0.95, 0.88, 1], "intensity": 1.1}],
              transform={"rotation": [50, -30, 0]}),
         node("Mounts", [], [node(n, transform=mount_transform(n)) for n in MOUNTS]),
-        hall(), characters(), weapon_rack(), mission_wall(), banner(), curtain(), diorama(),
+        hall(), characters(), weapon_rack(), metagen.shop_stand(), mission_wall(), banner(), curtain(), diorama(),
         # The orbit view that slides the diorama (an empty pivot: it moves only itself).
         node("DioramaView", [{"type": "ViewManager", "m_DioramaNode": "Diorama/DioramaRoot/Map"}],
              transform={"position": [0, 1.0, -3]}),
@@ -784,11 +776,6 @@ def scene():
 
 
 # ---- resources ---------------------------------------------------------------------------
-
-def play_node():
-    # A small badge on the button's upper right corner (its anchored position is set to 0).
-    return {"name": "prefPlayNode", "components": [rt((1, 1), (1, 1), (0, 0), (40, 40), (1, 1)), image(WHITE, "UI/Lobby/ui_lobby_play")]}
-
 
 def controllers():
     panel = {"parameters": [], "layers": [{"name": "Base Layer", "weight": 1, "defaultState": "Hidden", "states": [
@@ -882,7 +869,9 @@ def main():
     a = ap.parse_args()
     data = os.path.normpath(a.data)
     dump(os.path.join(data, "scenes", "Lobby.json"), scene())
-    dump(os.path.join(data, "resources", "UI", "Models", "prefPlayNode.json"), play_node())
+    import metagen
+    for path, t in metagen.templates().items():
+        dump(os.path.join(data, "resources", path + ".json"), t)
     for name, c in controllers().items():
         dump(os.path.join(data, "animators", name + ".json"), c)
     for name, m in materials().items():

@@ -60,8 +60,9 @@ TEST_F(TextLayoutTest, CalcSizeOfLatinHangulAndChinese) {
 }
 
 TEST_F(TextLayoutTest, EveryScriptHasGlyphs) {
+    // Price texts of the stores too (a font without the won sign draws its full-width form).
     const char* samples[] = {"English", "Français àéîõü", "Deutsch äöüß", "Español ñ ¿¡", "한국어 텍스트",
-                             "日本語 ひらがな カタカナ", "简体中文 汉字", "繁體中文 漢字"};
+                             "日本語 ひらがな カタカナ", "简体中文 汉字", "繁體中文 漢字", "₩1,200 $2.99 €3,99 ¥400"};
     for (const char* s : samples) {
         TextStyle st;
         st.size = 20;

@@ -160,7 +160,9 @@ TEST_F(LobbySceneTest, MissionModesEnterTheReachedStageOfAnyCharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         LobbyWorld w;
-        w.Store("0/0/1", {"0/0/81", "1/0/14"});
+        // Level 41 and every mode's clears: the mode buttons are open.
+        w.Store("0/0/1", {"0/0/81", "1/312000/14"});
+        w.world.Service<eng::SecurePrefs>().SetString("USER1MISSIONMODE", "5/2/1");
         ASSERT_TRUE(w.Open());
         w.PressAnyKey();
         ASSERT_EQ(UserManager::inst().GetType(), 1);
