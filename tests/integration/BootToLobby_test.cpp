@@ -8,12 +8,17 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/LoadingScreen.h"
+#include "engine/services/ServiceScript.h"
 #include "engine/widgets/WidgetProbe.h"
 #include "game/core/GameModeS.h"
 #include "game/core/GameStateS.h"
 #include "game/core/UserManager.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <functional>
 #include <string>
@@ -24,6 +29,9 @@ class BootToLobby : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::UseMemoryPrefs(world);
+        // The store opens the purchase service: its ledger is this run's, not the user's.
+        world.Service<eng::ServiceScript>().SetStorageDir(
+            (std::filesystem::temp_directory_path() / ("murk-boot-" + std::to_string(::getpid()))).string());
         world.log().SetCapture(true);
         world.Service<eng::Screen>().SetSize(1280, 720);
         input = &world.Service<eng::Input>();

@@ -8,6 +8,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceScript.h"
 #include "engine/services/LoadingScreen.h"
 #include "engine/widgets/Controls.h"
 #include "engine/widgets/WidgetProbe.h"
@@ -23,6 +24,10 @@
 #include "game/weapons/GearNode.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -40,6 +45,9 @@ protected:
         world = std::make_unique<eng::World>(o);
         world->MakeCurrent();
         eng::UseMemoryPrefs(*world);
+        // The store opens the purchase service: its ledger is this run's, not the user's.
+        world->Service<eng::ServiceScript>().SetStorageDir(
+            (std::filesystem::temp_directory_path() / ("murk-round-" + std::to_string(::getpid()))).string());
         world->log().SetCapture(true);
         world->Service<eng::Screen>().SetSize(1280, 720);
         input = &world->Service<eng::Input>();

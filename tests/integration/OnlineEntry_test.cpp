@@ -3,9 +3,14 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceScript.h"
 #include "engine/widgets/WidgetProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -16,6 +21,9 @@ TEST(OnlineEntry, TheLobbysOnlineButtonOpensTheNetworkingLobby) {
     eng::World w(o);
     eng::World::Scope scope(w);
     eng::UseMemoryPrefs(w);
+    // The store opens the purchase service: its ledger is this run's, not the user's.
+    w.Service<eng::ServiceScript>().SetStorageDir(
+        (std::filesystem::temp_directory_path() / ("murk-online-entry-" + std::to_string(::getpid()))).string());
     w.log().SetCapture(true);
     w.Service<eng::Input>();
     eng::GUI::Install(w);

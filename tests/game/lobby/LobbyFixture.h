@@ -9,12 +9,16 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/LoadingScreen.h"
+#include "engine/services/ServiceScript.h"
 #include "engine/widgets/WidgetProbe.h"
 #include "engine/widgets/WidgetSystem.h"
 #include "game/lobby/LUI_MenuCamControl.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,9 @@ public:
     LobbyWorld() {
         world.MakeCurrent();  // the lazy singletons the test reads are this world's
         eng::UseMemoryPrefs(world);
+        // The store opens the purchase service: its ledger is this run's, not the user's.
+        std::filesystem::create_directories(storage);
+        world.Service<eng::ServiceScript>().SetStorageDir(storage.string());
         world.log().SetCapture(true);
         world.Service<eng::Screen>().SetSize(1280, 720);
         world.Service<eng::Input>();
@@ -90,6 +97,10 @@ public:
         return go ? go->GetComponent<T>() : nullptr;
     }
 
+    ~LobbyWorld() { std::filesystem::remove_all(storage); }
+
+    const std::filesystem::path storage =
+        std::filesystem::temp_directory_path() / ("murk-lobby-" + std::to_string(::getpid()));
     eng::World world;
     eng::LoadingScreen* loader = nullptr;
     std::vector<std::string> loads;
