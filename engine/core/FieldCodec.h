@@ -59,6 +59,8 @@ template <class T> struct IsSharedRes<std::shared_ptr<T>> : std::bool_constant<s
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using type = T; };
 Component* FirstComponentOfType(GameObject* go, const std::function<Component*(Component*)>& cast);
+// The object itself, or a component's object; null for anything else.
+const GameObject* OwnerObjectOf(const Object* o);
 std::shared_ptr<Resource> LoadResourceFor(World* w, std::type_index t, const std::string& path);
 }  // namespace detail
 
@@ -128,7 +130,8 @@ struct FieldCodec<Ref<T>> {
             GameObject* go = ResolveSavedPath(path, *c);
             c->current = saved;
             if (!go) { c->Warn(path, "reference not found"); return; }
-            if constexpr (std::is_same_v<T, GameObject>) {
+            // A plain object reference names the object itself.
+            if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
                 *slot = go;
             } else {
                 auto* comp = detail::FirstComponentOfType(go, [](Component* x) -> Component* { return dynamic_cast<T*>(x); });
@@ -141,10 +144,14 @@ struct FieldCodec<Ref<T>> {
     static nlohmann::json Write(const Ref<T>& v, SaveContext& ctx) {
         const T* p = v.get();
         if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>)
+        if constexpr (std::is_same_v<T, GameObject>) {
             return ctx.PathOf(p);
-        else
+        } else if constexpr (std::is_same_v<T, Object>) {
+            const GameObject* go = detail::OwnerObjectOf(p);
+            return go ? nlohmann::json(ctx.PathOf(go)) : nlohmann::json(nullptr);
+        } else {
             return ctx.PathOf(&p->gameObject());
+        }
     }
 };
 template <class T>

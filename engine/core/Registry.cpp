@@ -123,6 +123,12 @@ GameObject* ResolveSavedPath(const std::string& path, LoadContext& ctx) {
 }
 
 namespace detail {
+const GameObject* OwnerObjectOf(const Object* o) {
+    if (auto* go = dynamic_cast<const GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<const Component*>(o)) return &c->gameObject();
+    return nullptr;
+}
+
 Component* FirstComponentOfType(GameObject* go, const std::function<Component*(Component*)>& cast) {
     for (auto& c : go->components())
         if (Component* x = cast(c.get())) return x;

@@ -122,6 +122,7 @@ ENG_COMPONENT(ShieldEffect) {
 }
 
 ENG_COMPONENT(LodSwitcher) {
+    r.Field("meshNames", &LodSwitcher::meshNames);
     r.Field("distances", &LodSwitcher::distances);
     r.Field("fixedLevel", &LodSwitcher::fixedLevel);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -71,6 +72,13 @@ void ShieldEffect::Apply() {
 }
 
 std::vector<ShieldEffect*> ShieldEffect::FindAll(const World& world) { return world.FindObjectsOfType<ShieldEffect>(true); }
+
+void LodSwitcher::OnCreate() {
+    for (const std::string& name : meshNames) {
+        std::shared_ptr<Mesh> m = IsPrimitiveKind(name) ? PrimitiveMesh(world(), name) : world().resources().Load<Mesh>(name);
+        if (m) meshes.push_back(std::move(m));
+    }
+}
 
 void LodSwitcher::OnStart() {
     if (distances.empty())

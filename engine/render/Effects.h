@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -54,10 +55,14 @@ private:
 class LodSwitcher : public Component {
 public:
     std::vector<std::shared_ptr<Mesh>> meshes;
+    // Data may name the meshes (primitive kinds or mesh resource paths); they
+    // are loaded when the component is created, after any set from code.
+    std::vector<std::string> meshNames;
     std::vector<float> distances;      // switch distances; default 15, 30, 60...
     int fixedLevel = -1;
     void SetFixedLevel(int level) { fixedLevel = level; }
     int currentLevel() const { return m_level; }
+    void OnCreate() override;
     void OnStart() override;
     void OnLateUpdate() override;
 private:

@@ -49,6 +49,8 @@ void MeshRenderer::OnCreate() {
         auto sh = Shader::Load(world(), shader);
         auto m = std::make_shared<Material>(sh ? sh : Shader::DefaultLit(), gameObject().name());
         m->SetColor(color);
+        // Additive shaders take their colour from the tint.
+        if (m->shader()->program == ShaderProgram::Additive) m->SetColor("_TintColor", color);
         SetSharedMaterial(m);
     }
 }

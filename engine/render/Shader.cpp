@@ -16,7 +16,7 @@ struct Entry {
     BlendMode blend = BlendMode::Opaque;
     int passes = 1;
     int queue = 2000;
-    bool specular = false, rim = false, dissolve = false, outline = false, phaseAlpha = false, progressCut = false;
+    bool specular = false, rim = false, dissolve = false, outline = false, phaseAlpha = false, progressCut = false, tinted = false;
 };
 
 // Engine shaders by name. The filter entries are what the screen filter
@@ -33,7 +33,7 @@ const Entry kEngine[] = {
     {"Unlit/Transparent", ShaderProgram::Unlit, BlendMode::Alpha, 1, 3000},
     {"Sprites/Default", ShaderProgram::Unlit, BlendMode::Alpha, 1, 3000},
     {"Particles/Additive", ShaderProgram::Additive, BlendMode::Additive, 1, 3000},
-    {"Particles/Alpha Blended", ShaderProgram::Unlit, BlendMode::Alpha, 1, 3000},
+    {"Particles/Alpha Blended", ShaderProgram::Unlit, BlendMode::Alpha, 1, 3000, false, false, false, false, false, false, true},
     {"Skybox/Procedural", ShaderProgram::Skybox},
     {"GUI/Text Shader", ShaderProgram::Text, BlendMode::Alpha, 1, 3000},
     {"Hidden/BlitCopy", ShaderProgram::Copy},
@@ -77,6 +77,7 @@ std::shared_ptr<Shader> Make(const Entry& e) {
     s->outline = e.outline;
     s->phaseAlpha = e.phaseAlpha;
     s->progressCut = e.progressCut;
+    s->tinted = e.tinted;
     return s;
 }
 

@@ -36,6 +36,7 @@ public:
     bool outline = false;         // lit: a second, extruded pass in _OutlineColor
     bool phaseAlpha = false;      // unlit: alpha multiplied by _Phase (0..1)
     bool progressCut = false;     // lit dissolve: the cut is 1 - _Progress (1 whole, 0 gone)
+    bool tinted = false;          // unlit: colour also times 2 x _TintColor (grey half when unset)
     bool broken = false;          // failed to build (the backend falls back to unlit)
 
     bool isSupported() const;

@@ -5,7 +5,7 @@
 
 class PropAgent : public eng::Component {
 public:
-    enum PROPTYPE { SHIELD_01 = 0, COVER_01 = 1, COVER_02 = 2, MAX = 3 };
+    enum PROPTYPE : int { SHIELD_01 = 0, COVER_01 = 1, COVER_02 = 2, MAX = 3 };
     PROPTYPE GetType() const { return m_PropType; }
 
     PROPTYPE m_PropType = SHIELD_01;  // scene value

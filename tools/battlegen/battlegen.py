@@ -792,7 +792,7 @@ def test_stage():
     objs = [
         {"name": "Sun", "transform": {"rotation": [50, 30, 0]},
          "components": [{"type": "Light", "lightType": 1, "intensity": 1.05, "color": [1, 0.93, 0.85]}]},
-        {"name": "Scripts", "components": [{"type": "FXManager"}, {"type": "SoundLogic"}, {"type": "WorldManager"}]},
+        {"name": "Scripts", "components": [{"type": "FXManager"}, {"type": "SoundLogic"}, {"type": "WorldManager", "m_bStageGroups": False}]},
         block("Street", (0, -0.5, 15), (14, 1, 44), ground),
         block("Yard", (0, -0.5, 45), (30, 1, 16), (0.3, 0.27, 0.24)),
         block("WallL", (-7.5, 2, 15), (1, 5, 44), wall, walkable=False),

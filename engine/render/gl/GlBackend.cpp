@@ -465,6 +465,7 @@ struct GlBackend::Impl {
         glUniform1f(p.Loc("uFade"), sh && sh->phaseAlpha ? 1.0f - std::clamp(m.GetFloat("_Phase"), 0.0f, 1.0f) : 0.0f);
         if (&p == &unlit) {
             glUniform1i(p.Loc("uMode"), kind == ShaderProgram::Additive ? 1 : kind == ShaderProgram::Text ? 2 : 0);
+            glUniform1f(p.Loc("uTinted"), sh && sh->tinted ? 1.0f : 0.0f);
         } else {
             glUniform4f(p.Loc("uAmbient"), pass.ambient.r, pass.ambient.g, pass.ambient.b, 1);
             const int n = std::min<int>(8, static_cast<int>(pass.lights.size()));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Shader, EngineNamesAndResourcePaths) {
@@ -72,6 +74,25 @@ TEST(Renderer, MaterialsGivesOwnCopiesNamedInstanceOnce) {
     EXPECT_EQ(r->materials()[0], mats[0]) << "a second call gives the same copies";
     EXPECT_EQ(r->material()->name, "Helmet_khaki (Instance)");
     EXPECT_EQ(r2->sharedMaterial(), shared);
+}
+
+TEST(Renderer, ColourOfAnAdditiveRendererIsItsTint) {
+    eng::World w;
+    for (const char* shader : {"Particles/Additive", "Standard"}) {
+        SCOPED_TRACE(shader);
+        auto* go = w.CreateObject("Glow");
+        go->SetActive(false);
+        auto* r = go->AddComponent<eng::MeshRenderer>();
+        r->shader = shader;
+        r->color = eng::Color(0.8f, 0.25f, 0.05f, 0.2f);
+        go->SetActive(true);
+        const bool additive = std::string(shader) == "Particles/Additive";
+        EXPECT_EQ(r->sharedMaterial()->color(), r->color);
+        EXPECT_EQ(r->sharedMaterial()->HasProperty("_TintColor"), additive);
+        if (additive) {
+            EXPECT_EQ(r->sharedMaterial()->GetColor("_TintColor"), r->color);
+        }
+    }
 }
 
 TEST(Material, JsonFormWithBadEntriesSkipped) {
