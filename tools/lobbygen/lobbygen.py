@@ -47,14 +47,18 @@ FIRST_ENABLED_BY_DATA = 41    # buttons 41..80 start enabled, shut by their lock
 
 
 def stage_scene(n):
-    """The stage scene that serves stage n (the character's stage scene rule)."""
+    """The stage scene that serves stage n: the character's stage scene rule up
+    to 40, the fallen downtown "KX_05_G" for the last chapters (every group
+    plays in every stage scene, so the mission modes may keep "KX_04_G")."""
     if n <= 10:
         return "KX_01_G"
     if n <= 20:
         return "KX_02_G"
     if n <= 30:
         return "KX_03_G"
-    return "KX_04_G"
+    if n <= 40:
+        return "KX_04_G"
+    return "KX_05_G"
 
 
 def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):

@@ -109,8 +109,9 @@ TEST_F(LobbySceneTest, ReachedStagesAreEnteredByTheirButtonsAndLockedOnesAreNot)
         const char* scene;
     };
     const Case cases[] = {
-        {1, 1, true, "KX_01_G"},   {1, 2, false, ""},          {12, 11, true, "KX_02_G"}, {45, 41, true, "KX_04_G"},
-        {45, 45, true, "KX_04_G"}, {45, 46, false, ""},         {80, 57, true, "KX_04_G"}, {80, 80, true, "KX_04_G"},
+        {1, 1, true, "KX_01_G"},   {1, 2, false, ""},          {12, 11, true, "KX_02_G"}, {45, 41, true, "KX_05_G"},
+        {45, 45, true, "KX_05_G"}, {45, 46, false, ""},         {80, 57, true, "KX_05_G"}, {80, 80, true, "KX_05_G"},
+        {40, 40, true, "KX_04_G"},
         {30, 30, true, "KX_03_G"}, {30, 31, false, ""},
     };
     for (const Case& c : cases) {
