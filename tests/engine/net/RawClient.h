@@ -94,7 +94,8 @@ public:
     }
     eng::net::msg::OpFailed lastFailure;
 
-private:
+    // The answer to a create or join already sent: the actor number, or 0
+    // with lastFailure set.
     std::int32_t EnterResult() {
         std::int32_t self = 0;
         Until([&] {
@@ -108,6 +109,7 @@ private:
         return self;
     }
 
+private:
     std::unique_ptr<eng::net::Transport> m_t;
     std::uint32_t m_peer = 0;
     bool m_connected = false;

@@ -5,7 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <random>
+
+namespace eng::net {
+// Readable failures for lobby rows.
+void PrintTo(const RoomEntry& e, std::ostream* os) {
+    *os << "{" << e.name << ", " << e.playerCount << "/" << e.maxPlayers << (e.open ? ", open}" : ", closed}");
+}
+}  // namespace eng::net
 
 using namespace eng::net;
 using eng::NetTarget;
@@ -118,6 +127,59 @@ TEST_P(NetServerTest, MasterPassesToLowestRemainingActorOnLeaveAndOnDrop) {
     m = d->Wait<msg::MasterChanged>();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->actor, 3);
+}
+
+// Creates and joins sent at the same moment by many peers, each from its own
+// socket and so spread over the shards: one name, one creator; a room of
+// four seats takes exactly three joiners, each with its own actor number.
+TEST_P(NetServerTest, RacingCreatesAndJoinsNeverShareANameOrASeat) {
+    constexpr int kPeers = 12, kSeats = 4;
+    std::vector<std::unique_ptr<RawClient>> peers;
+    for (int i = 0; i < kPeers; ++i) peers.push_back(Client("p" + std::to_string(i)));
+    auto watcher = Client("w");
+    watcher->Send(msg::JoinLobby{});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = "contested" + std::to_string(round);
+        for (auto& p : peers) p->Send(msg::CreateRoom{name, kSeats, true});
+        std::vector<RawClient*> members, losers;
+        for (auto& p : peers) {
+            if (const std::int32_t actor = p->EnterResult()) {
+                EXPECT_EQ(actor, 1);
+                members.push_back(p.get());
+            } else {
+                EXPECT_EQ(p->lastFailure.code, FailCode::NameTaken);
+                losers.push_back(p.get());
+            }
+        }
+        ASSERT_EQ(members.size(), 1u);
+
+        for (RawClient* p : losers) p->Send(msg::JoinRoom{name});
+        std::vector<std::int32_t> actors;
+        for (RawClient* p : losers) {
+            if (const std::int32_t actor = p->EnterResult()) {
+                actors.push_back(actor);
+                members.push_back(p);
+            } else {
+                EXPECT_EQ(p->lastFailure.code, FailCode::RoomFull);
+            }
+        }
+        std::sort(actors.begin(), actors.end());
+        EXPECT_EQ(actors, (std::vector<std::int32_t>{2, 3, 4}));
+
+        std::optional<msg::LobbyInfo> last;
+        watcher->Until([&] {
+            while (auto i = watcher->Wait<msg::LobbyInfo>(5ms)) last = i;
+            return last && last->rooms.size() == 1 && last->rooms[0].name == name && last->rooms[0].playerCount == kSeats;
+        });
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->rooms[0], (RoomEntry{name, kSeats, kSeats, true}));
+        EXPECT_EQ(last->playersOnline, kPeers + 1);
+
+        // The room goes with its last member; the next round races on an empty server.
+        for (RawClient* p : members) p->Send(msg::LeaveRoom{});
+        for (RawClient* p : members) ASSERT_TRUE(p->Wait<msg::LeftRoom>());
+    }
 }
 
 msg::Instantiate Soldier(std::int32_t actor, int n = 1, std::string templ = "PlayerSoldier") {
