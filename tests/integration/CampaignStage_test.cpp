@@ -1,12 +1,14 @@
 // The test stage played headless with scripted desktop input: W walks the
-// soldier up the street, a held click on FIRE fires at both waves, the
-// soldier reaches the mission point between them, the stage clears, the
+// soldier up the street, a held click beside the buttons fires while its drag
+// aims at both waves (R reloads), the soldier's own shots bring every enemy
+// down, the soldier reaches the mission point between them, the stage clears, the
 // reward panel shows, a click on CONTINUE returns to "Lobby", and a fresh
 // world reads back what the stage saved.
 #include "engine/core/Core.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/widgets/WidgetProbe.h"
 #include "game/campaign/NPCManager.h"
 #include "game/campaign/NPCNodeS.h"
@@ -16,12 +18,16 @@
 #include "game/core/UserDataS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
-#include "game/hud/UX_PlayerS.h"
 #include "game/soldier/PlayerNodeS.h"
 #include "game/weapons/GearNode.h"
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -59,30 +65,85 @@ eng::WorldOptions Desktop() {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Screen points (bottom-left origin) of the display's FIRE button and of the
-// reward panel's CONTINUE on a 1280 x 720 screen.
-constexpr eng::Vec2 kFire{1042, 206};
-
-// Until the soldier's shots reach the enemies, the shot a held FIRE asks for
-// lands here: twice the weapon's power on the nearest living enemy ahead, at
-// the weapon's rate.
-class StandInShots {
+// A player's hand on the desktop: the left button held on a free spot of the
+// right half fires ("Fire1") and its drag turns the view; a lifted hand comes
+// down again in the middle of the free spot. R reloads an empty magazine. The
+// view turns towards the chest of the nearest living enemy, or, with none
+// about, towards the mission point or up the street, where W walks.
+class ScriptedHand {
 public:
-    void Frame(PlayerNodeS& soldier, NPCManager& director, float dt) {
-        m_time += dt;
-        auto* hud = soldier.GetComponent<UX_PlayerS>();
-        if (!hud || hud->m_ButtonType != HudButtons::FIRE || m_time < 0.12f) return;
-        GearNode* gear = soldier.GetGearNode();
-        NPCNodeS* target = director.GetNearNPC(soldier.GetPosition(), 40);
-        if (!gear || !target) return;
-        m_time = 0;
-        target->OnDamage(2 * gear->fPower, target->GetPosition().y + 1.0f, 5);
-        ++shots;
+    explicit ScriptedHand(eng::Input& input) : m_input(input) {}
+
+    void Frame(eng::World& world, PlayerNodeS& soldier, NPCManager& director) {
+        if (m_reloadKey) {
+            m_input.InjectKey("r", false);
+            m_reloadKey = false;
+        }
+        if (const GearNode* gun = soldier.GetGearNode(); gun && gun->nCount <= 0 && !m_reloadKey) {
+            m_input.InjectKey("r", true);
+            m_reloadKey = true;
+            ++reloads;
+        }
+        if (!m_down) {  // the hand comes down in the middle of the free spot
+            m_pos = kHome;
+            m_input.InjectMouseMove(Screen(m_pos));
+            m_input.InjectMouseButton(0, true);
+            m_down = true;
+            return;
+        }
+        const eng::Camera* cam = eng::Camera::main(world);
+        if (!cam) return;
+        const eng::Vec3 target = Target(soldier, director);
+        const eng::Vec3 want = glm::normalize(target - cam->transform().position());
+        const eng::Vec3 have = cam->transform().forward();
+        const float yaw = Wrap(Yaw(want) - Yaw(have));
+        const float pitch = Pitch(want) - Pitch(have);
+        // Degrees per pixel of a drag at the default sensitivity.
+        const float perPixel = 0.15f * soldier.m_fSensitive;
+        eng::Vec2 step{std::clamp(yaw / perPixel, -kStep, kStep), std::clamp(pitch / perPixel, -kStep, kStep)};
+        m_pos += step;
+        if (m_pos.x < kFree.x || m_pos.x > kFree.xMax() || m_pos.y < kFree.y || m_pos.y > kFree.yMax()) {
+            m_input.InjectMouseButton(0, false);  // lifted; down again next frame
+            m_down = false;
+            return;
+        }
+        m_input.InjectMouseMove(Screen(m_pos));
     }
-    int shots = 0;
+
+    void Lift() {
+        m_input.InjectMouseButton(0, false);
+        if (m_reloadKey) m_input.InjectKey("r", false);
+        m_down = false;
+    }
+
+    int reloads = 0;
 
 private:
-    float m_time = 0;
+    // GUI points (top-left origin) of a 1280 x 720 screen: right of the
+    // middle, clear of the buttons and of the pause button.
+    static constexpr eng::Rect kFree{660, 90, 280, 330};
+    static constexpr eng::Vec2 kHome{800, 255};
+    static constexpr float kStep = 12;
+
+    static eng::Vec2 Screen(eng::Vec2 gui) { return {gui.x, 720 - gui.y}; }
+    static float Yaw(eng::Vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
+    static float Pitch(eng::Vec3 d) { return -glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f))); }
+    static float Wrap(float a) {
+        while (a > 180) a -= 360;
+        while (a <= -180) a += 360;
+        return a;
+    }
+    static eng::Vec3 Target(PlayerNodeS& soldier, NPCManager& director) {
+        if (NPCNodeS* enemy = director.GetNearNPC(soldier.GetPosition(), 60)) return enemy->GetPosition() + eng::Vec3(0, 1.2f, 0);
+        if (auto it = director.mListPoint.find(director.m_idxWave); director.m_bMissionPoint && it != director.mListPoint.end())
+            return it->second.vPosition + eng::Vec3(0, 1.5f, 0);
+        return soldier.GetPosition() + eng::Vec3(0, 1.5f, 20);
+    }
+
+    eng::Input& m_input;
+    eng::Vec2 m_pos = kHome;
+    bool m_down = false;
+    bool m_reloadKey = false;
 };
 
 TEST(CampaignStage, TwoWavesToTheClearThenContinueToTheLobbyAndTheSavesHold) {
@@ -108,25 +169,19 @@ TEST(CampaignStage, TwoWavesToTheClearThenContinueToTheLobbyAndTheSavesHold) {
         ASSERT_TRUE(director && soldier);
         EXPECT_EQ(director->m_nNPCMaxCount, 6);
 
-        // Walk up the street and hold FIRE.
+        // Walk up the street, aim and fire.
         input.InjectKey("w", true);
-        StandInShots shots;
-        bool fired = false, reachedPoint = false, cutIn = false;
+        ScriptedHand hand(input);
+        bool reachedPoint = false, cutIn = false;
         for (int frame = 0; frame < 60 * 60 && GameStateS::inst().GetGameState() != GameStateS::RESULT; ++frame) {
-            if (frame == 40) {
-                input.InjectMouseMove(kFire);
-            } else if (frame == 41) {
-                input.InjectMouseButton(0, true);
-                fired = true;
-            }
+            if (frame >= 40) hand.Frame(world, *soldier, *director);
             world.Step(kDt);
-            if (fired) shots.Frame(*soldier, *director, kDt);
             reachedPoint |= director->m_idxWave == 1 && !director->m_bMissionPoint && director->mListNPC.size() > 3;
             cutIn |= soldier->m_bUserLock;
         }
-        input.InjectMouseButton(0, false);
+        hand.Lift();
         input.InjectKey("w", false);
-        ASSERT_EQ(GameStateS::inst().GetGameState(), GameStateS::RESULT) << "shots " << shots.shots;
+        ASSERT_EQ(GameStateS::inst().GetGameState(), GameStateS::RESULT);
         EXPECT_TRUE(director->m_bClear);
         EXPECT_TRUE(reachedPoint);
         EXPECT_TRUE(cutIn) << "the cut-in camera on wave 1's first enemy";
