@@ -22,8 +22,14 @@ std::uint64_t Transform::poseStamp() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                 glm::scale(Mat4(1.0f), m_localScale);
+    // translate * rotate * scale, composed directly: the rotation's columns
+    // scaled, the position as the last column (the same values, without two
+    // full products per level; render passes ask this of every renderer).
+    Mat4 local = glm::mat4_cast(m_localRotation);
+    local[0] *= m_localScale.x;
+    local[1] *= m_localScale.y;
+    local[2] *= m_localScale.z;
+    local[3] = Vec4(m_localPosition, 1.0f);
     return m_parent ? m_parent->localToWorldMatrix() * local : local;
 }
 

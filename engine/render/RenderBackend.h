@@ -23,6 +23,7 @@ struct DrawItem {
     const Material* material = nullptr;
     const GameObject* object = nullptr;   // null for meshes drawn for one frame
     float viewDepth = 0;                  // for sorting transparent items
+    int queue = 0;                        // the material's render queue, read once for the sort
 };
 
 struct LightData {

@@ -168,10 +168,10 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
     const Frustum frustum(pass.projection * pass.view);
     std::vector<DrawItem> opaque, transparent;
     auto add = [&](const Mesh* mesh, const Mat4& model, const Material* mat, const GameObject* go) {
-        DrawItem it{mesh, model, mat, go, 0};
+        DrawItem it{mesh, model, mat, go, 0, mat->renderQueue()};
         const Vec4 v = pass.view * (model * Vec4(0, 0, 0, 1));
         it.viewDepth = v.z;
-        if (mat->renderQueue() >= 2500) transparent.push_back(it);
+        if (it.queue >= 2500) transparent.push_back(it);
         else opaque.push_back(it);
     };
     for (Renderer* r : m_world.FindObjectsOfType<Renderer>()) {
@@ -208,11 +208,11 @@ void RenderService::BuildPass(Camera& cam, CameraPass& pass) {
 
     // Opaque near to far: the depth test then rejects hidden fragments early.
     std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+        if (a.queue != b.queue) return a.queue < b.queue;
         return a.viewDepth < b.viewDepth;
     });
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+        if (a.queue != b.queue) return a.queue < b.queue;
         return a.viewDepth > b.viewDepth;
     });
     pass.items = std::move(opaque);

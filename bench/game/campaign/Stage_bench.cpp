@@ -13,6 +13,7 @@
 #include "game/core/GameStateS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
+#include "game/soldier/PlayerNodeS.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,11 @@ void BM_StageFrame(benchmark::State& state) {
     auto world = OpenStage(enemies);
     std::vector<double> frames;
     frames.reserve(kFrames);
+    // The soldier stands through the run (the enemies strike it), so that
+    // every frame is one of a stage in play.
+    PlayerNodeS* soldier = NPCManager::inst() ? NPCManager::inst()->GetUserPlayer() : nullptr;
     for (auto _ : state) {
+        if (soldier) soldier->m_fHP = 1e6f;
         const auto t0 = BenchClock::now();
         world->Step(kDt);
         const double ms = std::chrono::duration<double, std::milli>(BenchClock::now() - t0).count();
@@ -88,6 +93,7 @@ void BM_StageFrame(benchmark::State& state) {
     if (NPCManager* d = NPCManager::inst())
         for (auto& [k, rec] : d->mListNPC) alive += rec.node && !rec.node->IsKO() ? 1 : 0;
     state.counters["live_enemies"] = alive;
+    state.counters["in_play"] = GameStateS::inst().GetGameState() == GameStateS::PLAYING ? 1 : 0;
     const std::string name = "StageFrame/" + std::to_string(enemies);
     murkbench::Measure(state, name, "median frame", median, murkbench::Aim::AtMost, kFrameGoalMs, "ms");
     Medians()[enemies] = murkbench::Median(murkbench::GoalFor(name, "median frame").samples);
