@@ -40,6 +40,7 @@ public:
         Texture image;
         float imageSize = 0;      // pixels
         float time = 0;           // age in seconds
+        bool logged = false;      // its self flag went to the log when first drawn
     };
     // One bonus toast.
     struct BonusNode {
@@ -96,6 +97,7 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnGui() override;
 
     void SetGameState(GAMESTATE state) override;
     GAMESTATE GetGameState() const override { return m_GameState; }
@@ -142,6 +144,19 @@ public:
     };
     static Bonus BonusOf(int type);
 
+    // ---- the match HUD (GUI passes) -----------------------------------------
+    // The play time as MM:SS, truncated to whole seconds.
+    static std::string PlayTimeText(float seconds);
+    // The respawn count's prefix by country index.
+    static std::string_view RespawnText(int country);
+    static constexpr const char* SurvivalString() { return "Alive  Kill"; }
+    static std::string GetTeamString(int blue, int red);
+    static std::string GetTowerString() { return "99% VS 0%"; }
+    void RenderWindow() {}
+    // Team colours of the kill feed's names.
+    static constexpr eng::Color kBlueName{0, 0.3f, 1, 1};
+    static constexpr eng::Color kRedName{1, 0.3f, 0, 1};
+
     // ---- remote calls -------------------------------------------------------
     // This device sends match-wide values: the local player is the room's
     // master and the match state's view is controlled here.
@@ -183,4 +198,12 @@ private:
     // A match-wide call is taken only from the room's current master.
     bool FromMaster(const eng::NetCallInfo& info, std::string_view call) const;
     void StartTeamChange(int team);
+    void RenderStatus();
+    void RenderScorePanel(eng::Rect r, const std::string& blue, const std::string& red);
+    void RenderCapturePanel(eng::Rect r);
+    void RenderText();
+    void RenderBonus();
+    void RenderKiller();
+    void RenderRespawn();
+    void RenderPopup();
 };

@@ -61,7 +61,10 @@ void PlayerManager::OnStart() {
     if (GameState* state = GameState::inst()) state->SetGameState(GameState::PLAYING);
 }
 
-void PlayerManager::OnUpdate() { RefreshPlayerList(); }
+void PlayerManager::OnUpdate() {
+    Processing();
+    RefreshPlayerList();
+}
 
 // ---- queries -------------------------------------------------------------------------
 
@@ -482,39 +485,4 @@ bool PlayerManager::IsCompleteState() const {
         all = all && ScoreExtensions::GetState(player) > 2;
     });
     return counted > 0 && all;
-}
-
-// ---- grenades, proximity, rank --------------------------------------------------------
-
-void PlayerManager::AddShell(int actor, float fPower) {
-    ShellNode shell;
-    shell.actor = actor;
-    shell.power = fPower;
-    mListShell.push_back(std::move(shell));
-}
-
-PlayerNode* PlayerManager::GetNearPlayer(PlayerNode* pNode, float fDistance, bool bTeam) {
-    if (!pNode) return nullptr;
-    const bool teams = bTeam && !IsSurvival();
-    PlayerNode* found = nullptr;
-    mListPlayer.ForEach([&](int, const eng::Ref<PlayerNode>& ref) {
-        PlayerNode* node = ref.get();
-        if (found || !node || node == pNode || node->IsKO()) return;
-        const std::string& name = node->gameObject().name();
-        if (name != "soldier_1" && name != "prefSoldier_ru") return;
-        if (teams && GetTeam(pNode->actorNr) == GetTeam(node->actorNr)) return;
-        if (glm::distance(node->GetPosition(), pNode->GetPosition()) < fDistance) found = node;
-    });
-    return found;
-}
-
-void PlayerManager::UpdatePlayerRank() {
-    GameState* state = GameState::find();
-    if (state && state->GetGameState() == GameState::ROOM) return;
-    eng::Log("UpdatePlayerRank");
-    auto ScoreSort = [](const eng::Ref<PlayerNode>& a, const eng::Ref<PlayerNode>& b) {
-        return (a.get() ? a.get()->score : 0) > (b.get() ? b.get()->score : 0);
-    };
-    std::sort(mListBlue.begin(), mListBlue.end(), ScoreSort);
-    std::sort(mListRed.begin(), mListRed.end(), ScoreSort);
 }

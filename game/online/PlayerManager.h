@@ -40,7 +40,18 @@ public:
         float shoottime = 0;
         float livetime = 0;
         eng::Ref<eng::GameObject> transNode;
+        eng::Vec3 vLast{0};            // where the grenade was last seen
     };
+
+    // Grenade numbers.
+    static constexpr float kShellLaunch = 0.6f;   // s from the throw to the launch
+    static constexpr float kShellFuse = 3;        // s from the launch to the explosion
+    static constexpr float kShellRange = 7;       // damage radius
+    static constexpr float kShakeRange = 50;      // local camera shake radius
+    // A zone of size 1 covers this horizontal radius.
+    static constexpr float kZoneScale = 4.891f;
+    static constexpr float kRadarHeight = -529;
+    static constexpr int kRankRows = 5;
 
     // ---- data ----------------------------------------------------------------
     bool ShowScores = false;
@@ -58,6 +69,7 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnGui() override;
 
     // ---- queries ---------------------------------------------------------------
     PlayerNode* GetUserNode() const override { return m_UserPlayer.get(); }
@@ -121,12 +133,40 @@ public:
     // slot is never set back to "none" while its own write is on the way.
     void CopyPlayerProperties(PlayerNode& node, bool withRespawn) const;
 
-    // ---- the rest of the registry's services -------------------------------
+    // ---- networked grenades, radar points, proximity -----------------------
     void AddShell(int actor, float fPower) override;
+    void Processing();
+    // Advances the shell at a queue index; an exploded one leaves the queue.
+    void ProcessingShell(int index);
+    void AddPlayerRadar(PlayerNode* node);
+    void UpdatePlayerRadar();
+    // The team holding a zone: blue or red when only that team's living
+    // soldiers stand inside it, none otherwise.
+    int GetMissionTeam(eng::Vec3 vPosition, float fSize) const;
     PlayerNode* GetNearPlayer(PlayerNode* pNode, float fDistance, bool bTeam) override;
+
+    // ---- scoreboards -----------------------------------------------------
     void UpdatePlayerRank() override;
-    void AddPlayerRadar(PlayerNode* node) {}
+    void RenderRankByTeam();
+    void RenderRankByTeamByResult(bool bRedFirst);
     void RenderProgressInfo() {}
+    void DrawBox(eng::Rect rt, eng::Color col) const;
+    static bool ScoreSort(const eng::Ref<PlayerNode>& a, const eng::Ref<PlayerNode>& b);
+    static bool KillSort(const eng::Ref<PlayerNode>& a, const eng::Ref<PlayerNode>& b);
+    static bool SequenceSort(const eng::Ref<PlayerNode>& a, const eng::Ref<PlayerNode>& b);
+    // The rank table's labels by the online profile's country index (76 Japanese).
+    struct RankLabels {
+        const char* blue;
+        const char* red;
+        const char* score;
+        const char* kill;
+        const char* death;
+    };
+    static const RankLabels& RankLabelsOf(int country);
+    // The room roster nothing calls: kind 2 the survivors, else both teams.
+    void RenderRoomInfo(int kind);
+    void RenderRoomSurviveInfo();
+    int GetWaitingByIndex() const;
 
     // Present and uncalled.
     void OnRoomProperties();
@@ -151,7 +191,11 @@ private:
     eng::Seq WaitPlayerStatus(eng::Ref<PlayerNode> node);
     eng::Seq WaitPlayerRadar(eng::Ref<PlayerNode> node);
     eng::Seq WaitModeChange();
-
+    void AttachRadarPoint(PlayerNode& node);
+    // One team table of the scoreboards at origin (x0, y0), width w, row height h.
+    void RenderTeamTable(float x0, float y0, float w, float h, const std::vector<eng::Ref<PlayerNode>>& list,
+                         const char* title, const RankLabels& labels, bool withRespawn);
+    void RenderRosterRow(eng::Rect rt, PlayerNode* node, bool waiting);
 
     bool m_bLocalKnown = false;  // the local network player has been handed over
 };

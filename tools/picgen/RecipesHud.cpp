@@ -206,11 +206,22 @@ Picture RadarEnemy(eng::FontAtlas* f) {
     return p;
 }
 
+// A zone circle: white, so that its tint gives its colour. A circle of size s
+// is drawn 10 s across and its zone's edge lies at 4.891 s, so the ring sits
+// at 4.891 / 5 of the half-width.
 Picture MinimapCircle(eng::FontAtlas* f) {
     Picture p(256, 256, f);
-    p.Fill(Ring(p.centre(), 127, 10), Color(0.1f, 0.12f, 0.15f, 0.95f));
-    p.Fill(Ring(p.centre(), 118, 2), WithAlpha(kWhite, 0.7f));
-    p.Fill(Polygon({{128, 2}, {138, 16}, {118, 16}}), kWhite);  // north
+    const float edge = 128 * 4.891f / 5;
+    p.Fill(Circle(p.centre(), edge), WithAlpha(kWhite, 0.1f));
+    p.Fill(Ring(p.centre(), edge + 2, 5), kWhite);
+    return p;
+}
+
+// The survival force field's surface: pale blue with faint bands, so that the
+// additive sphere reads as a wall once its tint rises near the zone's edge.
+Picture ForceField(eng::FontAtlas* f) {
+    Picture p(64, 64, f, Color(0.35f, 0.7f, 1, 1));
+    for (int y = 0; y < 64; y += 8) p.Fill(Box(0, static_cast<float>(y), 64, 2), Color(0.7f, 0.9f, 1, 1));
     return p;
 }
 
@@ -427,6 +438,7 @@ void AddHudPictures(std::vector<Recipe>& out) {
     out.push_back({"UI/Play/ui_radar_enemy", RadarEnemy});
     // The three map pictures "UI/Play/ui_play_minimap_0N" come from tools/mapgen, drawn from the maps.
     out.push_back({"UI/Play/ui_play_minimap_circle", MinimapCircle});
+    out.push_back({"Texture/ForceField", ForceField});
     out.push_back({"UI/Play/ui_play_hp", HealthBar});
     out.push_back({"UI/Play/ui_play_hp_low_danger", HpLow});
     out.push_back({"UI/Play/ui_play_hit_normal", HitMarker});
