@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 GameConfig::GameConfig(eng::World& world) : GameConfig(Load(world.dataDir() + "/config/game.json")) {}
 
@@ -50,6 +53,8 @@ GameConfig GameConfig::Load(const std::string& configFile) {
                 config.userPassword = *it;
             if (auto it = json.find("gameId"); it != json.end() && it->is_string()) config.gameId = *it;
             if (auto it = json.find("debugKeys"); it != json.end() && it->is_boolean()) config.debugKeys = *it;
+            if (auto it = json.find("playTime"); it != json.end() && it->is_number_integer())
+                config.playTime = static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), -1, 3601));
         } else {
             eng::LogWarning("game settings: " + configFile + " is not a JSON object");
         }
@@ -60,6 +65,12 @@ GameConfig GameConfig::Load(const std::string& configFile) {
     if (const char* env = std::getenv("MURKVALE_GAME_USER_PASSWORD")) config.userPassword = env;
     if (const char* env = std::getenv("MURKVALE_GAME_ID")) config.gameId = env;
     if (const char* env = std::getenv("MURKVALE_DEBUG_KEYS")) config.debugKeys = std::string(env) == "1";
+    if (const char* env = std::getenv("MURKVALE_PLAY_TIME"))
+        config.playTime = IsDecimal(env) && std::string_view(env).size() <= 4 ? std::stoi(env) : -1;
+    if (config.playTime < 0 || config.playTime > 3600) {
+        eng::LogWarning("game settings: playTime is not 1 to 3600 seconds; ignored");
+        config.playTime = 0;
+    }
     if (!config.serverIP.empty() && !IsDottedIPv4(config.serverIP)) {
         eng::LogWarning("game settings: serverIP is not dotted IPv4 text; ignored");
         config.serverIP.clear();

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "game/core/GameConfig.h"
 #include "game/effects/CameraManager.h"
 #include "game/gui/GameHolder.h"
 #include "game/online/GameState.h"
@@ -106,7 +107,8 @@ void LevelManager::initialize() {
         if (row->step == Step::Minimap) AddMinimapToUser();
         if (row->step == Step::Water) StartSequence(WaitWater());
     }
-    if (GameState* state = GameState::inst()) state->SetPlayTime(kPlayTime);
+    const int configured = world().Service<GameConfig>().playTime;
+    if (GameState* state = GameState::inst()) state->SetPlayTime(configured > 0 ? static_cast<float>(configured) : kPlayTime);
 }
 
 void LevelManager::ResetLevel() {

@@ -74,6 +74,31 @@ TEST(GameConfig, EnvironmentOverridesAndBadShapesAreDropped) {
     }
 }
 
+TEST(GameConfig, ThePlayTimeIsWholeSecondsUpToAnHour) {
+    struct Case {
+        const char* file;
+        const char* env;
+        int want;
+    };
+    const Case cases[] = {
+        {R"({})", nullptr, 0},
+        {R"({"playTime": 40})", nullptr, 40},
+        {R"({"playTime": 40})", "25", 25},
+        {R"({"playTime": 3601})", nullptr, 0},
+        {R"({"playTime": -3})", nullptr, 0},
+        {R"({"playTime": 1e12})", nullptr, 0},
+        {R"({"playTime": 99999999999})", nullptr, 0},
+        {R"({})", "12s", 0},
+        {R"({})", "99999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + (c.env ? c.env : "-"));
+        ConfigFile f(c.file);
+        EnvVar t("MURKVALE_PLAY_TIME", c.env);
+        EXPECT_EQ(GameConfig::Load(f.path.string()).playTime, c.want);
+    }
+}
+
 TEST(GameConfig, AMissingOrBrokenFileGivesEmptySettings) {
     ConfigFile broken("{ not json");
     for (const std::string& path : {broken.path.string(), std::string("/nonexistent/game.json")}) {
