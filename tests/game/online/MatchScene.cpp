@@ -22,6 +22,7 @@ MatchScene MakeMatchScene(eng::World& world, const eng::NetPlayer* local) {
     m.scripts->AddComponent<FXManager>();
     m.scripts->AddComponent<SoundLogic>();
     m.registry->SetUserNode(nullptr, local);
+    m.state->SetPlayTime(300);  // a match that does not end at its first frame
     return m;
 }
 
