@@ -5,6 +5,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/input/Platform.h"
+#include "engine/prefs/SecurePrefs.h"
 #include "engine/services/Reachability.h"
 #include "engine/window/Window.h"
 
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
     eng::World world(options);
     world.Service<eng::Input>();   // replays --input-script from the first frame
     eng::GUI::Install(world);      // immediate-mode passes from the first frame on
+    // The encrypted store's key derivation holds its work memory for a moment:
+    // before the window, the driver and the scene hold theirs, so the two
+    // never add up in the process's peak.
+    world.Service<eng::SecurePrefs>();
     std::unique_ptr<eng::Window> window;
     if (!headless) {
         eng::WindowOptions wo;

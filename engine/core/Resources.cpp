@@ -27,6 +27,20 @@ void Texture2D::ReleasePixels() {
     std::vector<std::uint8_t>().swap(rgba);
 }
 
+bool Texture2D::LoadPixels() {
+    if (hasPixels()) return true;
+    if (sourceFile.empty() || alphaOnly) return false;
+    Texture2D again;
+    std::string err;
+    if (DecodeImage(sourceFile, again, &err) && again.width == width && again.height == height) {
+        rgba = std::move(again.rgba);
+        return true;
+    }
+    LogError("Texture '" + sourceFile + "' failed to decode: " + (err.empty() ? "its size changed" : err));
+    sourceFile.clear();   // not again every frame
+    return false;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height || !hasPixels()) return Color::Clear();
     if (alphaOnly) return {1, 1, 1, rgba[static_cast<std::size_t>(y) * width + x] / 255.0f};
@@ -59,6 +73,21 @@ bool DecodeImage(const std::string& filePath, Texture2D& out, std::string* error
     out.height = h;
     out.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(px);
+    out.sourceFile = filePath;
+    out.version++;
+    return true;
+}
+
+// The size from the file's header; the pixels wait for LoadPixels.
+bool ReadImageSize(const std::string& filePath, Texture2D& out, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(filePath.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable header";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.ReleasePixels();
     out.sourceFile = filePath;
     out.version++;
     return true;
@@ -144,11 +173,12 @@ struct BuiltinLoaders {
         Resources::RegisterLoader<Texture2D>({".png", ".jpg"}, "", [](const ResourceFile& f, World&) -> std::shared_ptr<Resource> {
             auto tex = std::make_shared<Texture2D>();
             std::string err;
-            if (!DecodeImage(f.filePath, *tex, &err)) {
+            if (!ReadImageSize(f.filePath, *tex, &err)) {
                 LogError("Texture '" + f.path + "' failed to decode: " + err);
                 return nullptr;
             }
-            tex->keepPixels = false;   // the GPU copy is enough once uploaded
+            // Decoded when first drawn or read; the GPU copy is enough once uploaded.
+            tex->keepPixels = false;
             return tex;
         });
         Resources::RegisterLoader<JsonAsset>({".json"}, "", [](const ResourceFile& f, World&) -> std::shared_ptr<Resource> {

@@ -42,12 +42,13 @@ public:
     bool linearFilter = true;
     bool repeat = false;
     bool alphaOnly = false;
-    // Pictures loaded from files let go of their pixels once a GPU backend
-    // holds them (it decodes sourceFile again if it needs them back); set it
-    // before the first draw where code reads a loaded picture's pixels.
-    // Pictures made in code keep theirs.
+    // Pictures loaded from files hold only their size until something needs
+    // the pixels (LoadPixels; the GPU backend calls it before an upload), and
+    // let go of them once a GPU backend holds them; set it before the first
+    // draw where code reads a loaded picture's pixels. Pictures made in code
+    // keep theirs.
     bool keepPixels = true;
-    std::string sourceFile;     // the file the pixels were decoded from
+    std::string sourceFile;     // the file the pixels come from
     std::shared_ptr<void> gpu;  // owned by the render backend
 
     int bytesPerPixel() const { return alphaOnly ? 1 : 4; }
@@ -56,6 +57,9 @@ public:
     }
     // Frees the pixels (the size stays); GetPixel then answers clear.
     void ReleasePixels();
+    // Decodes sourceFile when the pixels are not here; false without them.
+    // A file that no longer decodes to this size is logged once and dropped.
+    bool LoadPixels();
 
     Color GetPixel(int x, int y) const;   // clear outside or without pixels
     void SetPixel(int x, int y, Color c);
@@ -135,6 +139,8 @@ private:
 
 // Decodes PNG/JPG bytes (stb_image). Returns false with a message on failure.
 bool DecodeImage(const std::string& filePath, Texture2D& out, std::string* error);
+// Only the size and the source file, from the header; no pixels yet.
+bool ReadImageSize(const std::string& filePath, Texture2D& out, std::string* error);
 bool WritePng(const std::string& filePath, const Texture2D& tex);
 
 }  // namespace eng

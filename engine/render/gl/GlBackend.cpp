@@ -207,13 +207,8 @@ struct GlBackend::Impl {
         auto* mut = const_cast<Texture2D*>(tex);   // gpu is the backend's cache
         GlTex* t = mut->gpu ? static_cast<GlTex*>(static_cast<GlObject*>(mut->gpu.get())) : nullptr;
         if (t && Mine(*t) && t->version == tex->version) return t->tex;
-        // Pixels let go after an earlier upload (another backend's): decode again.
-        if (!mut->hasPixels() && !mut->sourceFile.empty()) {
-            Texture2D again;
-            if (DecodeImage(mut->sourceFile, again, nullptr) && again.width == mut->width && again.height == mut->height)
-                mut->rgba = std::move(again.rgba);
-        }
-        if (!mut->hasPixels()) return white.tex;
+        // A file picture not yet decoded, or let go after another backend's upload.
+        if (!mut->LoadPixels()) return white.tex;
         if (!t || !Mine(*t)) {
             auto fresh = std::make_shared<GlTex>();
             fresh->owner = this;

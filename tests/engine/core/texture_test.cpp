@@ -1,4 +1,6 @@
 #include "engine/core/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -58,6 +60,48 @@ TEST(Texture2D, ReleasedPixelsKeepTheSizeAndReadClear) {
     t.SetPixel(1, 1, Color::White());   // nothing to write into: no effect, no crash
     EXPECT_TRUE(t.rgba.empty());
     EXPECT_FALSE(WritePng("/nonexistent/never.png", t));
+}
+
+// A file picture holds its size until something needs its pixels; a file
+// that no longer matches is reported once and then left alone.
+TEST(Texture2D, FilePicturesDecodeWhenFirstNeeded) {
+    World world;
+    world.log().SetCapture(true);
+    TempDir dir;
+    const std::string png = dir.path + "/p.png";
+    Texture2D drawn(3, 2, Color(0, 0, 1, 1));
+    drawn.SetPixel(2, 1, Color(1, 0, 0, 1));
+    ASSERT_TRUE(WritePng(png, drawn));
+
+    Texture2D t;
+    ASSERT_TRUE(ReadImageSize(png, t, nullptr));
+    EXPECT_EQ(t.width, 3);
+    EXPECT_EQ(t.height, 2);
+    EXPECT_FALSE(t.hasPixels());
+    EXPECT_EQ(t.GetPixel(2, 1), Color::Clear());
+    ASSERT_TRUE(t.LoadPixels());
+    EXPECT_EQ(t.GetPixel(2, 1), Color(1, 0, 0, 1));
+    EXPECT_EQ(t.GetPixel(0, 0), Color(0, 0, 1, 1));
+    t.ReleasePixels();
+    ASSERT_TRUE(t.LoadPixels()) << "let go pixels come back from the file";
+    EXPECT_EQ(t.GetPixel(2, 1), Color(1, 0, 0, 1));
+
+    const std::string junk = dir.path + "/junk.png";
+    ASSERT_TRUE(WritePng(junk, Texture2D(2, 2)));
+    Texture2D changed;
+    ASSERT_TRUE(ReadImageSize(junk, changed, nullptr));
+    ASSERT_TRUE(WritePng(junk, Texture2D(4, 4)));   // replaced behind its back
+    EXPECT_FALSE(changed.LoadPixels());
+    EXPECT_TRUE(world.log().Contains("failed to decode"));
+    world.log().ClearCaptured();
+    EXPECT_FALSE(changed.LoadPixels());
+    EXPECT_FALSE(world.log().Contains("failed to decode")) << "reported once, not every frame";
+
+    std::string err;
+    Texture2D none;
+    EXPECT_FALSE(ReadImageSize(dir.path + "/missing.png", none, &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_TRUE(Texture2D(2, 2).LoadPixels()) << "pictures made in code have theirs already";
 }
 
 }  // namespace

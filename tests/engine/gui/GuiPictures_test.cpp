@@ -9,13 +9,13 @@ TEST(GuiPictures, KitPicturesLoadAndLookRight) {
     eng::World world;
     world.log().SetCapture(true);
     auto dot = world.resources().Load<eng::Texture2D>("UI/Control/ui_dot_white");
-    ASSERT_TRUE(dot);
+    ASSERT_TRUE(dot && dot->LoadPixels());
     for (int y = 0; y < dot->height; ++y)
         for (int x = 0; x < dot->width; ++x) EXPECT_EQ(dot->GetPixel(x, y), eng::Color::White());
 
     // The focus panel is light (it is tinted) with a brighter frame.
     auto focus = world.resources().Load<eng::Texture2D>("UI/Lobby/ui_lobby_focus");
-    ASSERT_TRUE(focus);
+    ASSERT_TRUE(focus && focus->LoadPixels());
     const eng::Color edge = focus->GetPixel(0, focus->height / 2);
     const eng::Color middle = focus->GetPixel(focus->width / 2, focus->height / 2);
     EXPECT_GT(edge.a, middle.a);
@@ -30,7 +30,7 @@ TEST(GuiPictures, KitPicturesLoadAndLookRight) {
                               "UI/Reward/Tressilund_Impact 01", "UI/Reward/Tressilund_Impact 19"};
     for (const char* p : pictures) {
         auto tex = world.resources().Load<eng::Texture2D>(p);
-        ASSERT_TRUE(tex) << p;
+        ASSERT_TRUE(tex && tex->LoadPixels()) << p;
         // Something is drawn, and not everything is one flat colour.
         int opaque = 0;
         bool varied = false;

@@ -193,7 +193,8 @@ TEST_F(GlRender, FilePicturesLetGoOfTheirPixelsOnceUploaded) {
     const auto loaded = world->resources().Load<eng::Texture2D>("UI/Control/ui_dot_white");
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->keepPixels);
-    EXPECT_TRUE(loaded->hasPixels()) << "kept until a backend has them";
+    EXPECT_FALSE(loaded->hasPixels()) << "decoded when first drawn or read";
+    EXPECT_GT(loaded->width, 0);
 
     eng::Texture2D drawn(2, 2);
     drawn.SetPixel(0, 0, eng::Color(1, 0, 0, 1));
