@@ -1,7 +1,6 @@
-// From the lobby into stage 1, its clear, and back to the lobby, which shows
-// what the stage saved. The stage scenes are not authored yet: the loading
-// screen enters the test stage "BattleTest" where it is asked for stage 1's
-// scene, and the soldier's shots land as the campaign stage test lands them.
+// From the lobby into stage 1 in its stage scene "KX_01_G", its clear, and
+// back to the lobby, which shows what the stage saved. The soldier's shots
+// land on the nearest enemy as the campaign stage test lands them.
 #include "engine/core/Core.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -90,30 +89,35 @@ TEST_F(LobbyStageRound, IntoStageOneItsClearAndBackToTheLobby) {
     const int gold = UserDataS::inst().GetPropertyByIndex(UserDataS::GOLD);
     ASSERT_TRUE(Click("Menus/NavBar/Bar/Campaign"));
     Step(60);
-    auto* loader = eng::LoadingScreen::find();
-    ASSERT_NE(loader, nullptr);
-    loader->SetSceneLoadFunction([this](const std::string& scene) -> eng::AsyncOp {
-        return world->scenes().LoadSceneAsync(scene == "KX_01_G" ? "BattleTest" : scene);
-    });
+    ASSERT_NE(eng::LoadingScreen::find(), nullptr);
     ASSERT_TRUE(Click("Menus/CampaignBoard/StageView/Chapter1/Stage01/Button"));
     ASSERT_EQ(UserManager::inst().GetStage(), 1);
-    for (int f = 0; f < 60 * 5 && Active() != "BattleTest"; ++f) Step();
-    ASSERT_EQ(Active(), "BattleTest");
+    for (int f = 0; f < 60 * 5 && Active() != "KX_01_G"; ++f) Step();
+    ASSERT_EQ(Active(), "KX_01_G");
     Step();
 
-    // The two waves, as the campaign stage test plays them.
+    // Stage 1's two waves come to the soldier at the start: FIRE held.
     NPCManager* director = NPCManager::inst();
     PlayerNodeS* soldier = world->FindObjectOfType<PlayerNodeS>();
     ASSERT_TRUE(director && soldier);
-    input->InjectKey("w", true);
+    ASSERT_TRUE(world->Find("NPCGroup_01")) << "stage 1's enemies";
     float shotTime = 0;
+    int held = -1;
     for (int frame = 0; frame < 60 * 60 && GameStateS::inst().GetGameState() != GameStateS::RESULT; ++frame) {
-        if (frame == 40) input->InjectMouseMove(kFire);
-        if (frame == 41) input->InjectMouseButton(0, true);
+        auto* hud = soldier->GetComponent<UX_PlayerS>();
+        const bool firing = hud && hud->m_ButtonType == HudButtons::FIRE;
+        // FIRE once the intro run is over; pressed again if the display did not take it.
+        if (held < 0 && !soldier->IsIntro()) {
+            input->InjectMouseMove(kFire);
+            input->InjectMouseButton(0, true);
+            held = frame;
+        } else if (held >= 0 && !firing && frame - held > 10) {
+            input->InjectMouseButton(0, false);
+            held = -1;
+        }
         Step();
         shotTime += kDt;
-        auto* hud = soldier->GetComponent<UX_PlayerS>();
-        if (frame < 41 || !hud || hud->m_ButtonType != HudButtons::FIRE || shotTime < 0.12f) continue;
+        if (!firing || shotTime < 0.12f) continue;
         GearNode* gear = soldier->GetGearNode();
         NPCNodeS* target = director->GetNearNPC(soldier->GetPosition(), 40);
         if (!gear || !target) continue;
@@ -121,7 +125,7 @@ TEST_F(LobbyStageRound, IntoStageOneItsClearAndBackToTheLobby) {
         target->OnDamage(2 * gear->fPower, target->GetPosition().y + 1.0f, 5);
     }
     input->InjectMouseButton(0, false);
-    input->InjectKey("w", false);
+    ASSERT_EQ(GameStateS::inst().GetGameState(), GameStateS::RESULT);
     ASSERT_TRUE(director->m_bClear);
     Step(60 * 4);  // the reward panel, 3.6 s after the clear
     const int earned = director->m_nGold;

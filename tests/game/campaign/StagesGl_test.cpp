@@ -28,6 +28,7 @@ struct Shot {
     int stage;
     const char* scene;
     const char* file;
+    int frames;  // at 30 a second: the late stages' enemies are faster
 };
 
 // Mean colour of the picture, to tell the places apart.
@@ -49,7 +50,8 @@ TEST(StagesGl, ThreeStagesInTheirPlaces) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<eng::Color> means;
-    for (const Shot& s : {Shot{1, "KX_01_G", "stage-01.png"}, Shot{40, "KX_04_G", "stage-40.png"}, Shot{80, "KX_05_G", "stage-80.png"}}) {
+    for (const Shot& s : {Shot{1, "KX_01_G", "stage-01.png", 150}, Shot{40, "KX_04_G", "stage-40.png", 150},
+                          Shot{80, "KX_05_G", "stage-80.png", 90}}) {
         SCOPED_TRACE(s.scene);
         eng::WorldOptions o;
         o.dataDir = MURK_DATA_DIR;
@@ -70,7 +72,7 @@ TEST(StagesGl, ThreeStagesInTheirPlaces) {
         ASSERT_TRUE(world.scenes().LoadScene(s.scene));
         // The intro runs, then the first wave spawns and comes on.
         const float dt = 1.0f / 30;
-        for (int f = 0; f < 150; ++f) world.Step(dt);
+        for (int f = 0; f < s.frames; ++f) world.Step(dt);
         NPCManager* d = NPCManager::inst();
         ASSERT_NE(d, nullptr);
         int alive = 0;
