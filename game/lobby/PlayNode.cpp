@@ -1,5 +1,6 @@
 #include "game/lobby/PlayNode.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
