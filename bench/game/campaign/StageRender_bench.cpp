@@ -1,9 +1,12 @@
 // The heaviest stage drawn at 1280x720 in a real GL context: stage 80 (the
 // most enemies of any group) in "KX_05_G" with the campaign soldier, its
 // display, the first wave coming on, bloom and colour grading on the game
-// camera. Offscreen (EGL) without a display; under Xvfb when DISPLAY is set.
-// Each iteration is one frame (world step + glFinish, manual time). Reports
-// the median and worst frame and the process's peak resident memory.
+// camera. The soldier is kept on its feet (its life refilled before each
+// frame) so that every frame is one of the fight. Offscreen (EGL) without a
+// display; under Xvfb when DISPLAY is set. Each iteration is one frame (world
+// step + glFinish, manual time). Reports the median and worst frame, the
+// process's CPU time per frame over all threads (the rasteriser's among them)
+// and its peak resident memory.
 // MURK_BENCH_SHOTS=<folder> writes the last frame there as PNG.
 #include "bench/Goals.h"
 #include "engine/core/Core.h"
@@ -19,8 +22,11 @@
 #include "game/core/GameModeS.h"
 #include "game/core/UserManager.h"
 #include "game/core/UserSaveDataS.h"
+#include "game/soldier/PlayerNodeS.h"
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +44,12 @@ constexpr int kFrames = 300;
 constexpr double kFrameGoalMs = 1000.0 / 60.0;
 constexpr double kMemoryGoalMb = 200.0;
 constexpr float kDt = 1.0f / 60.0f;
+
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 // VmHWM of /proc/self/status, in MB.
 double PeakResidentMb() {
@@ -90,20 +102,31 @@ void BM_HeaviestStage(benchmark::State& state) {
         if (auto* bloom = cam->GetComponent<eng::BloomDofEffect>()) bloom->SetEnabled(true);
         if (auto* grading = cam->GetComponent<eng::ColorGrading>()) grading->SetEnabled(true);
     }
+    PlayerNodeS* soldier = world.FindObjectOfType<PlayerNodeS>();
+    auto keepUp = [&] {
+        if (soldier) soldier->m_fHP = 100;
+    };
     // The intro runs and the first wave spawns and comes on.
-    for (int f = 0; f < 240; ++f) world.Step(kDt);
+    for (int f = 0; f < 240; ++f) {
+        keepUp();
+        world.Step(kDt);
+    }
     auto& gl = window->backend();
     gl.Finish();
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     ms.reserve(kFrames);
+    cpu.reserve(kFrames);
     for (auto _ : state) {
+        keepUp();
+        const double c0 = ProcessCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         world.Step(kDt);
         gl.Finish();
         const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
         state.SetIterationTime(dt.count());
         ms.push_back(dt.count() * 1000.0);
+        cpu.push_back(ProcessCpuMs() - c0);
     }
     if (const char* dir = std::getenv("MURK_BENCH_SHOTS")) window->Screenshot(std::string(dir) + "/" + name + ".png");
     int alive = 0;
@@ -118,6 +141,7 @@ void BM_HeaviestStage(benchmark::State& state) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["max_ms"] = ms.back();
     state.counters["median_fps"] = 1000.0 / median;
+    state.counters["cpu_ms"] = murkbench::Median(cpu);
     state.counters["peak_rss_mb"] = peak;
     state.counters["live_enemies"] = alive;
     state.counters["renderers"] = renderers;
