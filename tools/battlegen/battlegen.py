@@ -619,7 +619,7 @@ def popup_reward_template():
             {"name": "Popup", "active": False, "components": [rect(*STRETCH), image((0, 0, 0, 0.6)), {"type": "ModalPanel"}],
              "children": [
                  {"name": "Window", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 380)),
-                                                   image((0.08, 0.09, 0.11, 0.97))]},
+                                                   image((0.08, 0.09, 0.11, 1))]},
                  {"name": "Rim", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 186), (620, 6)),
                                                 image((1, 0.55, 0.1, 1))]},
                  {"name": "Title", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 140), (600, 60)),
@@ -720,7 +720,7 @@ def battle_ui_template():
     pause = {"name": "Pause", "active": False, "components": [rect(*STRETCH), image((0, 0, 0, 0.6)), {"type": "ModalPanel"}],
              "children": [
                  {"name": "Window", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 340)),
-                                                   image((0.08, 0.09, 0.11, 0.97))]},
+                                                   image((0.08, 0.09, 0.11, 1))]},
                  {"name": "Caption", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 130), (520, 50)),
                                                     text("MENU", 32, (1, 0.8, 0.25, 1), bold=True)]},
                  {"name": "VolumeCaption", "components": [rect((0.5, 0.5), (0.5, 0.5), (-150, 60), (200, 30)),
@@ -735,7 +735,7 @@ def battle_ui_template():
     popup = {"name": "Popup", "active": False, "components": [rect(*STRETCH), image((0, 0, 0, 0.55)), {"type": "ModalPanel"}],
              "children": [
                  {"name": "Window", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (580, 320)),
-                                                   image((0.08, 0.09, 0.11, 0.97))]},
+                                                   image((0.08, 0.09, 0.11, 1))]},
                  {"name": "Title", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 110), (560, 50)), text("", 26, bold=True)]},
                  {"name": "Picture", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (150, 110)),
                                                     image((1, 1, 1, 1), "UI/Popup/ui_popup_info", preserveAspect=True)]},

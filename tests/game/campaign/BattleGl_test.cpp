@@ -1,6 +1,6 @@
 // The test stage through the real GL path: a fight with enemies coming up
-// the street, and the reward panel after a clear. The pictures go to the
-// build folder (battle.png, stage-reward.png).
+// the street, the reward panel after a clear and the reward popup after an
+// advert. The pictures go to the build folder (battle.png, stage-reward.png).
 #include "engine/core/Core.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -33,7 +33,7 @@ int LitPixels(const eng::Texture2D& shot, eng::Rect r) {
     return count;
 }
 
-TEST(BattleGl, AFightAndTheRewardPanel) {
+TEST(BattleGl, AFightTheRewardPanelAndTheRewardPopup) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::WorldOptions o;
@@ -83,9 +83,20 @@ TEST(BattleGl, AFightAndTheRewardPanel) {
     world.Step(dt);
     ASSERT_TRUE(eng::WidgetProbe::IsActive(world, "BattleUI/Canvas/Result/Reward"));
     ASSERT_TRUE(world.Service<eng::RenderService>().ReadScreen(shot));
-    eng::WritePng(std::string(MURK_BINARY_DIR) + "/stage-reward.png", shot);
     for (const char* path : {"BattleUI/Canvas/Result/Reward/Word", "BattleUI/Canvas/Result/Reward/Panel/Kills/Value",
                              "BattleUI/Canvas/Result/Reward/Panel/Continue/Label"}) {
+        const auto r = eng::WidgetProbe::ScreenRect(world, path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_GT(LitPixels(shot, *r), 60) << path;
+    }
+
+    // The advert watched: the reward popup over the result.
+    d->OnADSWatchACK(true);
+    for (int f = 0; f < 10; ++f) world.Step(dt);
+    ASSERT_TRUE(world.Service<eng::RenderService>().ReadScreen(shot));
+    eng::WritePng(std::string(MURK_BINARY_DIR) + "/stage-reward.png", shot);
+    for (const char* path : {"BattleUI/prefPopupReward/Canvas/Popup/Title", "BattleUI/prefPopupReward/Canvas/Popup/Sub",
+                             "BattleUI/prefPopupReward/Canvas/Popup/OK/Label"}) {
         const auto r = eng::WidgetProbe::ScreenRect(world, path);
         ASSERT_TRUE(r) << path;
         EXPECT_GT(LitPixels(shot, *r), 60) << path;
