@@ -579,7 +579,7 @@ def overlay():
     """Panels over the boards: settings, store, help, language."""
     import metagen
     # The store's widgets go into "Store" (opened from the main page's shop tile).
-    store = node("Store", [rt(size=(900, 560)), image([0.07, 0.08, 0.1, 0.96], raycast=True),
+    store = node("Store", [rt(size=(900, 560)), image([0.07, 0.08, 0.1, 1], raycast=True),
                            {"type": "Animator", "controller": "LobbyPanel"}], [
         node("Caption", [rt((0, 1), (1, 1), (0, -36), (0, 50)), text("SHOP", 32, ORANGE, bold=True)]),
         # The store's tabs and windows (driven by the store on the "Store" object).

@@ -209,15 +209,21 @@ def mission_lists():
         button([call(MISSIONS, "MissionManagerS", "UpdateMission", date)])],
         [node("Label", [stretch(), text(label, 22, WHITE, MIDDLE_CENTER, True)])])
     rows = {"type": "VerticalLayoutGroup", "spacing": 6, "padding": [0, 0, 4, 4]}
+    inner = rt((0, 0), (1, 1), (0, -30), (-20, -80))
+    # Each list carries the underline of its own tab, so the open list's tab is marked.
+    mark = lambda anchor: node("TabMark", [rt(anchor[0], anchor[1], (0, -52), (-10, 4)), image(ORANGE)])
     return node("Lists", [rt((0, 0.5), (0, 0.5), (330, -50), (600, 460)), image(PANEL)], [
         tab("DayTab", "DAILY", None, ((0, 1), (0.5, 1)), 0, [0.2, 0.22, 0.26, 1]),
-        tab("TotalTab", "ACHIEVEMENT", None, ((0.5, 1), (1, 1)), 1, [0.14, 0.15, 0.18, 1]),
-        node("Day", [rt((0, 0), (1, 1), (0, -30), (-20, -80)), dict(rows)]),
-        node("Total", [rt((0, 0), (1, 1), (0, -30), (-20, -80)), image([0, 0, 0, 0.01], raycast=True),
-                       {"type": "ScrollRect", "content": "./Viewport/Content", "viewport": "./Viewport",
-                        "scrollSensitivity": 40}], [
-            node("Viewport", [stretch(), image([0, 0, 0, 0.01]), {"type": "Mask", "showMaskGraphic": False}], [
-                node("Content", [rt((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)), dict(rows, fitHeight=True)]),
+        tab("TotalTab", "ACHIEVEMENT", None, ((0.5, 1), (1, 1)), 1, [0.2, 0.22, 0.26, 1]),
+        node("Day", [stretch()], [mark(((0, 1), (0.5, 1))), node("Rows", [inner, dict(rows)])]),
+        node("Total", [stretch()], [
+            mark(((0.5, 1), (1, 1))),
+            node("Scroll", [inner, image([0, 0, 0, 0.01], raycast=True),
+                            {"type": "ScrollRect", "content": "./Viewport/Content", "viewport": "./Viewport",
+                             "scrollSensitivity": 40}], [
+                node("Viewport", [stretch(), image([0, 0, 0, 0.01]), {"type": "Mask", "showMaskGraphic": False}], [
+                    node("Content", [rt((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)), dict(rows, fitHeight=True)]),
+                ]),
             ]),
         ], active=False),
     ])
@@ -249,7 +255,7 @@ def mission_component(board):
     modes = [board + "/Modes/Mode" + n for n in ("Shot", "Snipe", "Bonus")]
     return {"type": "MissionManagerS",
             "m_transMission": [lists + "Day", lists + "Total"],
-            "m_transMissionLink": [lists + "Day", lists + "Total/Viewport/Content"],
+            "m_transMissionLink": [lists + "Day/Rows", lists + "Total/Scroll/Viewport/Content"],
             "m_RTModeLock": [m + "/Lock" for m in modes],
             "m_ButtonMode": modes,
             "m_ModeLevel": [m + "/Level" for m in modes],
@@ -291,9 +297,11 @@ def store_windows():
     gem += [package(i, "gem", [call(STORE, "StoreManagerS", "OnBuyGem", i - 1)]) for i in range(1, 8)]
     # The free pack's price text is the table's "FREE"; a play mark says it is an advert.
     gem[0]["children"].append(node("Advert", [rt((1, 1), (1, 1), (-22, -22), (30, 30)), image(WHITE, "UI/Lobby/ui_lobby_play")]))
+    # Each window carries the underline of its own tab.
+    mark = lambda x: node("TabMark", [rt((0.5, 1), (0.5, 1), (x, -47), (180, 4)), image(ORANGE)])
     return {"name": "Windows", "components": [rt((0, 0), (1, 1), (0, -35), (0, -70))], "children": tabs + [
-        node("Gold", [stretch()], gold, active=False),
-        node("Gem", [stretch()], gem),
+        node("Gold", [stretch()], [mark(-110)] + gold, active=False),
+        node("Gem", [stretch()], [mark(110)] + gem),
         node("BuyCancel", [rt((0.5, 0), (0.5, 0), (0, 76), (840, 24))], [
             node("Text", [stretch(), text("결제 취소는 각 스토어의 환불 정책에 따라 처리됩니다.", 16, [0.85, 0.86, 0.9, 1], MIDDLE_CENTER)]),
         ], active=False),

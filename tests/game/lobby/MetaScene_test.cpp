@@ -98,9 +98,13 @@ TEST(MetaScene, ShopMissionsAndStoreWorkByClicks) {
     ClickObject(w, *upgrade->m_RTReceive[0]);
     EXPECT_TRUE(upgrade->m_RTComplete[0]->activeInHierarchy());
     EXPECT_EQ(user.GetPropertyByIndex(UserDataS::GOLD), 10000);
+    EXPECT_TRUE(eng::WidgetProbe::IsActive(w.world, "Menus/MissionBoard/Lists/Day/TabMark"));
     ASSERT_TRUE(w.Click("Menus/MissionBoard/Lists/TotalTab"));
     EXPECT_TRUE(eng::WidgetProbe::IsActive(w.world, "Menus/MissionBoard/Lists/Total"));
     EXPECT_FALSE(eng::WidgetProbe::IsActive(w.world, "Menus/MissionBoard/Lists/Day"));
+    // The open list's tab is the marked one.
+    EXPECT_TRUE(eng::WidgetProbe::IsActive(w.world, "Menus/MissionBoard/Lists/Total/TabMark"));
+    EXPECT_FALSE(eng::WidgetProbe::IsActive(w.world, "Menus/MissionBoard/Lists/Day/TabMark"));
 
     // Store: gold for gems behind the question; the popup keeps the tabs from the pointer.
     w.AtMount("Main");
@@ -108,6 +112,8 @@ TEST(MetaScene, ShopMissionsAndStoreWorkByClicks) {
     w.Step(20);  // the panel unfolds
     ASSERT_TRUE(w.Click("Overlay/Store/Windows/GoldTab"));
     EXPECT_EQ(store->m_RewardType, StoreManagerS::GOLD);
+    EXPECT_TRUE(eng::WidgetProbe::IsActive(w.world, "Overlay/Store/Windows/Gold/TabMark"));
+    EXPECT_FALSE(eng::WidgetProbe::IsActive(w.world, "Overlay/Store/Windows/Gem/TabMark"));
     ASSERT_TRUE(w.Click("Overlay/Store/Windows/Gold/Pack2/Buy"));
     EXPECT_EQ(eng::WidgetProbe::ReadText(w.world, "PopupCanvas/Popup/Title"), "Do you want to buy Gold?");
     ASSERT_TRUE(w.Click("Overlay/Store/Windows/GemTab"));
