@@ -7,8 +7,8 @@
 //   "debugKeys"     MURKVALE_DEBUG_KEYS          bool (env "1"/"0"); off when absent.
 //                   The online debug keys change the match, so they stay off
 //                   unless switched on for testing.
-//   "playTime"      MURKVALE_PLAY_TIME           seconds of an online match, 1 to 3600;
-//                   absent: the game's own length. For bounded test matches.
+//   "playTime"      MURKVALE_PLAY_TIME           seconds of an online match on a map, 1 to
+//                   3600; absent: the game's own length. For bounded test matches.
 // A value of the wrong shape is dropped (logged without the value) and the
 // field stays empty. Never log the password.
 #include <string>

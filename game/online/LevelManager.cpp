@@ -107,8 +107,12 @@ void LevelManager::initialize() {
         if (row->step == Step::Minimap) AddMinimapToUser();
         if (row->step == Step::Water) StartSequence(WaitWater());
     }
+    // A configured length is the matches' own; the lobby and the room keep the
+    // game's, so that a short test match does not end in the room.
     const int configured = world().Service<GameConfig>().playTime;
-    if (GameState* state = GameState::inst()) state->SetPlayTime(configured > 0 ? static_cast<float>(configured) : kPlayTime);
+    const bool match = m_idxLevel != VILLAGE && m_idxLevel != ICE_01;
+    const float seconds = match && configured > 0 ? static_cast<float>(configured) : kPlayTime;
+    if (GameState* state = GameState::inst()) state->SetPlayTime(seconds);
 }
 
 void LevelManager::ResetLevel() {

@@ -2,6 +2,7 @@
 // points and the water step of the survival map.
 #include "engine/core/Core.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/GameConfig.h"
 #include "game/core/GameMode.h"
 #include "game/online/GameState.h"
 #include "game/online/LevelManager.h"
@@ -74,6 +75,19 @@ TEST_F(LevelManagerTest, TheLevelTable) {
     EXPECT_EQ(GameMode::inst().GetGameMode(), GameMode::TEAMBATTLE);
     EXPECT_EQ(manager->mListBlue.size(), 1u);
     EXPECT_FLOAT_EQ(GameState::find()->GetPlayTime(), LevelManager::kPlayTime);
+}
+
+TEST_F(LevelManagerTest, AConfiguredMatchLengthHoldsOnTheMapsOnly) {
+    auto config = std::make_unique<GameConfig>();
+    config->playTime = 40;
+    world.SetService(std::move(config));
+    LevelManager* manager = Make(LevelManager::VILLAGE);
+    for (const auto& [level, seconds] : {std::pair{LevelManager::DARK_02, 40.0f}, std::pair{LevelManager::ICE_01, LevelManager::kPlayTime},
+                                         std::pair{LevelManager::DARK_04, 40.0f}, std::pair{LevelManager::VILLAGE, LevelManager::kPlayTime}}) {
+        manager->m_idxLevel = level;
+        manager->initialize();
+        EXPECT_FLOAT_EQ(GameState::find()->GetPlayTime(), seconds) << level;
+    }
 }
 
 TEST_F(LevelManagerTest, LookPositions) {
