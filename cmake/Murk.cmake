@@ -53,19 +53,31 @@ function(murk_plain out)
   set(${out} "${items}" PARENT_SCOPE)
 endfunction()
 
-# murk_module(NAME SOURCES... [DEPS libs...] [PRIVATE_DEPS libs...]) : a static library of our code.
+# murk_module(NAME SOURCES... [DEPS libs...] [PRIVATE_DEPS libs...]) : a library of our code,
+# static, or shared with MURK_SHARED_MODULES (sanitizer builds: each test program
+# then holds only its own objects instead of a copy of every module).
 function(murk_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${M_SOURCES})
+  if(MURK_SHARED_MODULES)
+    add_library(${name} SHARED ${M_SOURCES})
+  else()
+    add_library(${name} STATIC ${M_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   murk_plain(pub ${M_DEPS})
   murk_plain(priv ${M_PRIVATE_DEPS})
-  target_link_libraries(${name} PUBLIC ${pub} PRIVATE ${priv})
+  if(MURK_SHARED_MODULES)
+    # Programs and tests call the libraries behind a module too (SDL, GL): a static
+    # module hands them on to every link, so the shared one must as well.
+    target_link_libraries(${name} PUBLIC ${pub} ${priv})
+  else()
+    target_link_libraries(${name} PUBLIC ${pub} PRIVATE ${priv})
+  endif()
   murk_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY MURK_MODULES ${name})
 endfunction()
 
-# Our static libraries reachable from the given link items.
+# Our libraries reachable from the given link items.
 function(murk_collect_modules out)
   set(result "")
   set(queue ${ARGN})
@@ -81,7 +93,7 @@ function(murk_collect_modules out)
     endif()
     get_target_property(type ${item} TYPE)
     get_target_property(imported ${item} IMPORTED)
-    if(NOT type STREQUAL "STATIC_LIBRARY" OR imported)
+    if(NOT (type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY") OR imported)
       continue()
     endif()
     list(APPEND result ${item})
@@ -97,6 +109,11 @@ endfunction()
 function(murk_link target)
   murk_plain(items ${ARGN})
   target_link_libraries(${target} PRIVATE ${items})
+  if(MURK_SHARED_MODULES)
+    # A module may be linked only for what its static objects register.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    return()
+  endif()
   murk_collect_modules(mods ${items})
   # One option: CMake would fold repeated --whole-archive flags into one.
   set(files "")
