@@ -296,8 +296,10 @@ TEST_F(NetHostileTest, ALobbyFloodAMuteFlooderAndAnIdleCrowdLeaveAProbeItsRoundT
     ASSERT_FALSE(attacked.empty());
     std::nth_element(attacked.begin(), attacked.begin() + static_cast<long>(attacked.size() / 2), attacked.end());
     const double attackedMs = attacked[attacked.size() / 2];
-    // Clock and scheduler noise below a millisecond is not the server's doing.
-    const double base = std::max(*quiet, 1.0);
+    // A flooded server used to answer in 0.85-1.6 s. On a loaded test machine the
+    // scheduler alone adds milliseconds, so the floor here only tells starvation
+    // from noise; the tight figure is net_load's to measure.
+    const double base = std::max(*quiet, 25.0);
     std::printf("probe round trip: quiet %.3f ms, under attack %.3f ms\n", *quiet, attackedMs);
     EXPECT_LE(attackedMs, 2 * base) << "quiet " << *quiet << " ms";
     EXPECT_TRUE(probe.connected());
