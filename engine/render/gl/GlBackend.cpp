@@ -472,8 +472,8 @@ struct GlBackend::Impl {
                 else glUniform4f(p.Loc("uLightPos" + idx), l.position.x, l.position.y, l.position.z, 1);
                 glUniform4f(p.Loc("uLightColor" + idx), l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.range);
             }
-            const bool spec = sh && sh->specular;
-            glUniform1f(p.Loc("uSpecular"), spec ? 1.0f : 0.0f);
+            const bool specular = sh && sh->specular;
+            glUniform1f(p.Loc("uSpecular"), specular ? 1.0f : 0.0f);
             float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : m.HasProperty("_Shininess") ? m.GetFloat("_Shininess") : 0.5f;
             glUniform1f(p.Loc("uGloss"), gloss);
             const Color sc = m.HasProperty("_SpecColor") ? m.GetColor("_SpecColor") : Color(0.3f, 0.3f, 0.3f, 1);

@@ -34,11 +34,11 @@
 
 namespace {
 
-class ScenePieces : public CampaignTest {
+class StageProps : public CampaignTest {
 protected:
     // A component whose fields are set before its first frame.
     template <class T>
-    T* Piece(const std::string& name = "Piece", eng::Vec3 at = {0, 0, 0}) {
+    T* Prop(const std::string& name = "Prop", eng::Vec3 at = {0, 0, 0}) {
         eng::GameObject* go = world.CreateObject(name);
         go->transform().SetPosition(at);
         return go->AddComponent<T>();
@@ -50,7 +50,7 @@ protected:
     eng::GameObject* Primitive(const std::string& kind, const std::string& name) { return world.CreatePrimitive(kind, name); }
 };
 
-TEST_F(ScenePieces, DecalHugsTheGroundBelowIt) {
+TEST_F(StageProps, DecalHugsTheGroundBelowIt) {
     Ground();
     eng::GameObject* go = Primitive("Plane", "Decal");
     go->transform().SetPosition({3, 0, 3});
@@ -84,13 +84,13 @@ TEST_F(ScenePieces, DecalHugsTheGroundBelowIt) {
     world.DestroyNow(far->GetComponent<eng::Collider>());
     far->AddComponent<DecalNode>()->size = {4, 1, 4};
     // Without a mesh to rewrite there is no decal.
-    auto* bare = Piece<DecalNode>("Bare");
+    auto* bare = Prop<DecalNode>("Bare");
     Step();
     for (const eng::Vec3& v : far->GetComponent<eng::MeshFilter>()->mesh->vertices) EXPECT_NEAR(v.y, 20, 1e-4f);
     EXPECT_FALSE(bare->GetComponent<eng::MeshFilter>()->mesh);
 }
 
-TEST_F(ScenePieces, TimedRemovalsAndFades) {
+TEST_F(StageProps, TimedRemovalsAndFades) {
     // A three-second life: opaque for two seconds, then fading, gone at three.
     eng::GameObject* smoke = Primitive("Quad", "Smoke");
     smoke->AddComponent<DestroyNode>();
@@ -122,10 +122,10 @@ TEST_F(ScenePieces, TimedRemovalsAndFades) {
     EXPECT_FALSE(bloodRef);
 
     // The plain timer and the removal at once.
-    auto* timed = Piece<AutoDestroy>("Timed");
+    auto* timed = Prop<AutoDestroy>("Timed");
     timed->m_LiveTime = 0.5f;
     eng::Ref<eng::GameObject> timedRef = &timed->gameObject();
-    eng::Ref<eng::GameObject> gone = &Piece<DeleteNode>("Helper")->gameObject();
+    eng::Ref<eng::GameObject> gone = &Prop<DeleteNode>("Helper")->gameObject();
     Step();
     EXPECT_FALSE(gone);
     StepSeconds(0.4f);
@@ -134,17 +134,17 @@ TEST_F(ScenePieces, TimedRemovalsAndFades) {
     EXPECT_FALSE(timedRef);
 }
 
-TEST_F(ScenePieces, PinTurretAndBillboard) {
-    auto* pin = Piece<PositionNode>("RadarPoint", {4, 2, -3});
+TEST_F(StageProps, PinTurretAndBillboard) {
+    auto* pin = Prop<PositionNode>("RadarPoint", {4, 2, -3});
     eng::GameObject* turret = world.CreateObject("Head");
     turret->transform().SetLocalEulerAngles({10, 350, 0});
-    auto* rot = Piece<RotationNode>("Turret");
+    auto* rot = Prop<RotationNode>("Turret");
     rot->m_Trans = &turret->transform();
     eng::GameObject* cam = world.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>();
     cam->transform().SetPosition({0, 0, 10});
-    auto* board = Piece<BillboardNode>("Board", {0, 0, 0});
+    auto* board = Prop<BillboardNode>("Board", {0, 0, 0});
     Step();
     EXPECT_NEAR(pin->transform().position().y, -529, 1e-3f);
     EXPECT_NEAR(pin->transform().position().x, 4, 1e-4f);
@@ -165,7 +165,7 @@ TEST_F(ScenePieces, PinTurretAndBillboard) {
     EXPECT_NEAR(eng::DeltaAngle(turret->transform().localEulerAngles().y, -90), 0, 0.5f);
 }
 
-TEST_F(ScenePieces, DoorSwapsObjectsButNotTransforms) {
+TEST_F(StageProps, DoorSwapsObjectsButNotTransforms) {
     const auto source = world.resources().Load<eng::JsonAsset>("Models/Prop/PropCover_01");
     ASSERT_TRUE(source);
     enum Target { NONE, OBJECT, COMPONENT, TRANSFORM };
@@ -200,8 +200,8 @@ TEST_F(ScenePieces, DoorSwapsObjectsButNotTransforms) {
     }
 }
 
-TEST_F(ScenePieces, VideoBoxRisesAndFallsOverItsRun) {
-    auto* video = Piece<VideoNode>("Video");
+TEST_F(StageProps, VideoBoxRisesAndFallsOverItsRun) {
+    auto* video = Prop<VideoNode>("Video");
     ASSERT_TRUE(video->m_pVideoNode && video->m_pVideoBoxNode);
     auto* panel = video->m_pVideoNode->GetComponentInChildren<eng::Renderer>(true);
     auto* box = video->m_pVideoBoxNode->GetComponentInChildren<eng::Renderer>(true);
@@ -235,8 +235,8 @@ TEST_F(ScenePieces, VideoBoxRisesAndFallsOverItsRun) {
     EXPECT_FALSE(panel->enabled());
 }
 
-TEST_F(ScenePieces, SplineHolderMakesThreeHiddenPoints) {
-    auto* holder = Piece<SplineNode>("Curve");
+TEST_F(StageProps, SplineHolderMakesThreeHiddenPoints) {
+    auto* holder = Prop<SplineNode>("Curve");
     Step();
     Spline* spline = holder->m_Spline.get();
     ASSERT_TRUE(spline);
@@ -251,7 +251,7 @@ TEST_F(ScenePieces, SplineHolderMakesThreeHiddenPoints) {
     EXPECT_NEAR(spline->controlPoints[2]->transform().position().y, 3, 1e-4f);
 }
 
-TEST_F(ScenePieces, DetailEntryByQualityAndNeverPastTheEnd) {
+TEST_F(StageProps, DetailEntryByQualityAndNeverPastTheEnd) {
     struct Case {
         int quality;
         std::vector<bool> shown;  // three entries, all shown before
@@ -276,7 +276,7 @@ TEST_F(ScenePieces, DetailEntryByQualityAndNeverPastTheEnd) {
     }
 }
 
-TEST_F(ScenePieces, SwitcherTakesTheQualityAndDropsFineMeshes) {
+TEST_F(StageProps, SwitcherTakesTheQualityAndDropsFineMeshes) {
     auto m0 = std::make_shared<eng::Mesh>(), m1 = std::make_shared<eng::Mesh>(), m2 = std::make_shared<eng::Mesh>();
     using List = std::vector<std::shared_ptr<eng::Mesh>>;
     struct Case {
